@@ -1,0 +1,121 @@
+#ifndef MILVOR2_IOMANAGERUDPTCP_H
+#define MILVOR2_IOMANAGERUDPTCP_H
+
+// The main connection to the controller: commands over one TCP connection,
+// one at a time; data lines over UDP, received by a data thread of its own
+// and handed to subscribed Requesters; optional command log.
+
+#include "commandlog.h"
+#include "iomanager.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+
+#include <atomic>
+#include <cstdint>
+
+struct SockioSocket;
+struct SockioMutex;
+
+class IOManagerUdpTcp : public IOManager
+{
+public:
+    explicit IOManagerUdpTcp(MessageBoxProvider *provider);
+    ~IOManagerUdpTcp() override;
+
+    // 0 connected; -1 called before on this object; -2 failure. An object
+    // connects once; only a failure to open the data socket leaves it free
+    // for another attempt. localDataPort receives the port of the data
+    // socket, which the caller configures as the "chmon" destination.
+    int connectToController(const char *host, uint16_t port, uint16_t *localDataPort);
+
+    int subscribeData(const char *lineKind, Requester *requester) override;
+    int unsubscribeData(const char *lineKind, Requester *requester) override;
+    int notifyMeasurementStarted() override;
+    int pollAsyncReply() override;
+    int transact(char *reply, const char *command) override;
+
+    void configureCommandLog(bool enabled, const QString &fileName, const QString &responsePrefix);
+    void writeCommandLog(const char *command, const char *reply, int code, bool isReply);
+    void trimCommandLog(int megabytes);
+
+    // Starts the data thread when there are subscriptions and a measurement
+    // runs; does nothing while one is running.
+    void startDataThread();
+    // Lets the controller's data lines through a host firewall by sending a
+    // datagram from the data socket to the controller's sender port.
+    int sendDataSocketProbe();
+
+    bool isLinkBroken() const { return m_linkBroken; }
+    bool isMeasurementActive() const { return m_measurementActive; }
+    bool isDataThreadRunning() const { return !m_ended; }
+
+    // Controller version texts as the probe compares them ("v2.14.1").
+    static bool versionAtLeast(const char *version, const char *minimum);
+
+    // Lines of one datagram, as the data thread splits them: every CR or LF
+    // ends a line, empty lines are skipped, at most 200 lines. The buffer is
+    // changed in place; calls deliver(kind, line) for each line whose kind
+    // has at most 9 characters.
+    template <typename Deliver>
+    static void splitDatagram(char *text, Deliver deliver);
+
+private:
+    int sendAndReceive(char *reply, const char *command, bool asynchronous, int timeoutMs);
+    int receiveReply(char *reply, int timeoutMs);
+    int readStatus(char *status);
+    void announceMeasurement(bool started);
+    static void dataThreadMain(void *self);
+    void runDataThread();
+    bool dataThreadShouldRun() const;
+    void deliverDatagram(char *text);
+
+    bool m_connected = false;
+    std::atomic<bool> m_linkBroken{false};
+    std::atomic<bool> m_measurementActive{false};
+    char m_host[100] = {0};
+    SockioSocket *m_tcp = nullptr;
+    SockioSocket *m_data = nullptr;
+    SockioMutex *m_transportLock = nullptr;
+    CommandLog m_log;
+
+    // Data channel
+    SockioMutex *m_subscriptionLock = nullptr;
+    QMap<QByteArray, QList<Requester *>> m_subscriptions;
+    std::atomic<bool> m_hasSubscriptions{false};
+    std::atomic<bool> m_run{true};
+    std::atomic<bool> m_ended{true};
+    char *m_receiveBuffer = nullptr;
+};
+
+template <typename Deliver>
+void IOManagerUdpTcp::splitDatagram(char *text, Deliver deliver)
+{
+    enum { MaxLines = 200, MaxKind = 9 };
+    int lines = 0;
+    char *p = text;
+    while (*p && lines < MaxLines) {
+        while (*p == '\r' || *p == '\n')
+            ++p;
+        if (!*p)
+            break;
+        char *line = p;
+        while (*p && *p != '\r' && *p != '\n')
+            ++p;
+        if (*p)
+            *p++ = '\0';
+        ++lines;
+        char kind[MaxKind + 1];
+        int k = 0;
+        while (line[k] && line[k] != ' ' && k <= MaxKind)
+            ++k;
+        if (k > MaxKind)
+            continue; // an over-long first word is no line kind
+        memcpy(kind, line, k);
+        kind[k] = '\0';
+        deliver(kind, line);
+    }
+}
+
+#endif

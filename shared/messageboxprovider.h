@@ -1,0 +1,16 @@
+#ifndef MILVOR2_MESSAGEBOXPROVIDER_H
+#define MILVOR2_MESSAGEBOXPROVIDER_H
+
+#include <QString>
+
+// Shows message boxes on behalf of code that must not open them itself.
+// The box is shown later by the GUI thread's event loop, never inside the
+// call, whatever thread calls.
+class MessageBoxProvider
+{
+public:
+    virtual ~MessageBoxProvider() {}
+    virtual void openMessageBox(int severity, QString title, QString text) = 0;
+};
+
+#endif

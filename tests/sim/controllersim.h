@@ -1,0 +1,103 @@
+#ifndef MILVOR2_CONTROLLERSIM_H
+#define MILVOR2_CONTROLLERSIM_H
+
+// The simulated tracking controller: speaks the controller's side of the
+// command protocol (TCP and UDP on port 50105, NUL-terminated texts), keeps a
+// parameter store, runs measurements and sends data lines to the "chmon"
+// output channel. It runs in a thread of its own, so a test may block its GUI
+// thread in a synchronous command while the simulator answers.
+//
+// Every public function is thread-safe. Bind only to loopback addresses.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHostAddress>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class ControllerSimPrivate;
+
+class ControllerSim
+{
+public:
+    struct Received
+    {
+        QString transport;     // "tcp" or "udp"
+        QHostAddress peer;
+        quint16 peerPort = 0;
+        QDateTime time;
+        QByteArray text;       // as received, without the NUL
+    };
+
+    // stateFile empty: the default state shipped with the simulator.
+    explicit ControllerSim(const QString &stateFile = QString());
+    ~ControllerSim();
+
+    // Binds TCP and UDP on address:port; false when either is taken or the
+    // address is not a loopback address.
+    bool start(const QHostAddress &address, quint16 port = 50105);
+    // Tries loopback addresses 127.0.0.2..254 (from an offset of the process
+    // id, so parallel tests do not collide) until one is free.
+    bool startOnFreeAddress(quint16 port = 50105);
+    void stop();
+
+    QHostAddress address() const;
+    QString addressText() const;
+    quint16 port() const;
+
+    // --log FILE: one line per received command, "tcp " or "udp " + text.
+    void setLogFile(const QString &path);
+
+    // Parameter store: "<parameter> <value>" lines, # comments.
+    // Written in the file as "<parameter> = <value>", split at the first '='
+    // (default-state.txt explains it). Replaces the whole store; false, with
+    // the store unchanged, when the file is unreadable or a line is malformed.
+    bool loadState(const QString &file);
+    void setParameter(const QString &name, const QString &value);
+    QString parameter(const QString &name) const;
+    bool hasParameter(const QString &name) const;
+    QString status() const;                   // none|mea|cal|err|wait
+    void setStatus(const QString &status);
+
+    // Recorder
+    QList<Received> received() const;
+    QStringList commands() const;             // texts only, in order
+    QStringList commands(const QString &transport) const;
+    void clearReceived();
+    bool waitForCommandCount(int count, int timeoutMs) const;
+
+    // Fault injection. A rule applies to commands that begin with prefix
+    // (empty: every command); times < 0 means always, otherwise it is used
+    // up after that many commands. Rules are tried in the order added.
+    void delayReply(const QString &prefix, int ms, int times = -1);
+    void dropReply(const QString &prefix, int times = -1);
+    void closeOnCommand(const QString &prefix, int times = 1);
+    void addStaleReply(const QString &prefix, const QByteArray &extraReply, int times = 1);
+    void overrideReply(const QString &prefix, const QByteArray &reply, int times = -1);
+    void refuseFullAccess(bool refuse);
+    void clearFaults();
+
+    // Data lines while measuring
+    void setFrameRate(double hz);
+    void setBodyCount(int bodies);
+    void setMarkerCount(int markers);
+    quint16 chmonPort() const;                // 0 until configured
+    QHostAddress dataPeer() const;            // where data lines go
+
+    // Sends raw datagrams to the configured chmon destination (tests of
+    // bursts and malformed lines).
+    bool sendDataDatagram(const QByteArray &datagram);
+    // Datagrams that arrived on the data sender port ("output net_sender_port
+    // chmon"), such as the front end's probe. clearReceived() clears them too.
+    QList<Received> probes() const;
+
+    static QString defaultStateFile();
+
+private:
+    std::unique_ptr<ControllerSimPrivate> d;
+};
+
+#endif

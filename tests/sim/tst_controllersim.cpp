@@ -1,0 +1,500 @@
+#include "controllersim.h"
+#include "testmain.h"
+
+#include <QElapsedTimer>
+#include <QNetworkDatagram>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+
+#include <memory>
+
+namespace {
+
+// A plain command client: texts go out with their NUL, replies are read up
+// to their NUL.
+class Client
+{
+public:
+    bool connectTo(const ControllerSim &sim)
+    {
+        socket.connectToHost(sim.address(), sim.port());
+        return socket.waitForConnected(3000);
+    }
+
+    void send(const QByteArray &bytes)
+    {
+        socket.write(bytes);
+        socket.waitForBytesWritten(3000);
+    }
+
+    // The next reply without its NUL; false when none came in time.
+    bool next(QByteArray *reply, int timeoutMs = 3000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            buffer += socket.readAll();
+            const int nul = buffer.indexOf('\0');
+            if (nul >= 0) {
+                *reply = buffer.left(nul);
+                buffer.remove(0, nul + 1);
+                return true;
+            }
+            const qint64 left = timeoutMs - clock.elapsed();
+            if (left <= 0 || socket.state() != QAbstractSocket::ConnectedState)
+                return false;
+            socket.waitForReadyRead(int(left));
+        }
+    }
+
+    QByteArray ask(const QByteArray &command)
+    {
+        send(command + '\0');
+        QByteArray reply;
+        return next(&reply) ? reply : QByteArray("<no reply>");
+    }
+
+    QTcpSocket socket;
+    QByteArray buffer;
+};
+
+// One UDP question; the reply datagram, or an invalid one.
+QNetworkDatagram askUdp(QUdpSocket &udp, const ControllerSim &sim, const QByteArray &command)
+{
+    udp.writeDatagram(command + '\0', sim.address(), sim.port());
+    if (!udp.hasPendingDatagrams() && !udp.waitForReadyRead(3000))
+        return QNetworkDatagram();
+    return udp.receiveDatagram();
+}
+
+QList<QByteArray> crlfLines(const QByteArray &datagram)
+{
+    QList<QByteArray> lines = datagram.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QByteArray &line : lines) {
+        if (!line.endsWith('\r'))
+            return {};
+        line.chop(1);
+    }
+    return lines;
+}
+
+QByteArray firstWords(const QList<QByteArray> &lines)
+{
+    QList<QByteArray> kinds;
+    for (const QByteArray &line : lines)
+        kinds.append(line.left(line.indexOf(' ')));
+    return kinds.join(' ');
+}
+
+}
+
+class TestControllerSim : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void answers_data();
+    void answers();
+    void errors_data();
+    void errors();
+    void setStoresValueAndGetReplyIsACommand();
+    void setPicksLongestParameterName();
+    void commandsSplitAtNulAcrossReads();
+    void trackingStartStop();
+    void udpRepliesFromControllerAddress();
+    void recordsAndLogsCommands();
+    void delayedReplyDoesNotHoldOthers();
+    void droppedAndClosedCommands();
+    void staleReplyFollowsTheReply();
+    void rulesApplyInOrderAndGetUsedUp();
+    void dataLinesWhileMeasuring();
+    void startBindsLoopbackOnly();
+    void loadState_data();
+    void loadState();
+
+private:
+    std::unique_ptr<ControllerSim> sim;
+};
+
+void TestControllerSim::init()
+{
+    sim.reset(new ControllerSim);
+    QVERIFY(sim->startOnFreeAddress());
+}
+
+void TestControllerSim::cleanup()
+{
+    sim.reset();
+}
+
+void TestControllerSim::answers_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("reply");
+
+    QTest::newRow("get") << QByteArray("milvor2 get system version")
+                         << QByteArray("milvor2 set system version v2.14.1");
+    QTest::newRow("b1 is b01") << QByteArray("milvor2 get body calibrated standard b1")
+                               << QByteArray("milvor2 set body calibrated standard b01 yes");
+    QTest::newRow("c001 is c01") << QByteArray("milvor2 get camera camera c001")
+                                 << QByteArray("milvor2 set camera camera c01 arc6 30411");
+    QTest::newRow("status") << QByteArray("milvor2 get status active")
+                            << QByteArray("milvor2 set status active none");
+    QTest::newRow("set") << QByteArray("milvor2 set output active chmon 2dmon yes") << QByteArray("milvor2 ok");
+    QTest::newRow("init") << QByteArray("milvor2 init") << QByteArray("milvor2 ok");
+}
+
+void TestControllerSim::answers()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, reply);
+    Client client;
+    QVERIFY(client.connectTo(*sim));
+    QCOMPARE(client.ask(command), reply);
+}
+
+void TestControllerSim::errors_data()
+{
+    QTest::addColumn<QByteArray>("command");
+
+    QTest::newRow("unknown parameter") << QByteArray("milvor2 get system colour");
+    QTest::newRow("part of a name") << QByteArray("milvor2 get system");
+    QTest::newRow("name and more") << QByteArray("milvor2 get system version now");
+    QTest::newRow("other letters") << QByteArray("milvor2 get camera camera d01");
+    QTest::newRow("trailing letter") << QByteArray("milvor2 get camera camera c1x");
+    QTest::newRow("set unknown") << QByteArray("milvor2 set system colour blue");
+    QTest::newRow("set without value") << QByteArray("milvor2 set system version");
+    QTest::newRow("unknown command") << QByteArray("milvor2 frobnicate");
+    QTest::newRow("no prefix") << QByteArray("get system version");
+}
+
+void TestControllerSim::errors()
+{
+    QFETCH(QByteArray, command);
+    Client client;
+    QVERIFY(client.connectTo(*sim));
+    const QByteArray reply = client.ask(command);
+    QVERIFY2(reply.startsWith("milvor2 err "), reply.constData());
+    QCOMPARE(sim->parameter("system version"), QString("v2.14.1"));
+}
+
+void TestControllerSim::setStoresValueAndGetReplyIsACommand()
+{
+    Client client;
+    QVERIFY(client.connectTo(*sim));
+    QCOMPARE(client.ask("milvor2 set body desc standard b2 \"Left  hand\""), QByteArray("milvor2 ok"));
+    QCOMPARE(sim->parameter("body desc standard b02"), QString("\"Left  hand\""));
+
+    const QByteArray stored = client.ask("milvor2 get body desc standard b02");
+    QCOMPARE(stored, QByteArray("milvor2 set body desc standard b02 \"Left  hand\""));
+    QCOMPARE(client.ask("milvor2 set body desc standard b02 other"), QByteArray("milvor2 ok"));
+    QCOMPARE(client.ask(stored), QByteArray("milvor2 ok"));
+    QCOMPARE(client.ask("milvor2 get body desc standard b2"), stored);
+}
+
+void TestControllerSim::setPicksLongestParameterName()
+{
+    sim->setParameter("filter mode", "slow");
+    sim->setParameter("filter mode c01", "off");
+    Client client;
+    QVERIFY(client.connectTo(*sim));
+
+    QCOMPARE(client.ask("milvor2 set filter mode c1 on"), QByteArray("milvor2 ok"));
+    QCOMPARE(sim->parameter("filter mode c01"), QString("on"));
+    QCOMPARE(sim->parameter("filter mode"), QString("slow"));
+    QCOMPARE(client.ask("milvor2 set filter mode c02 fast"), QByteArray("milvor2 ok"));
+    QCOMPARE(sim->parameter("filter mode"), QString("c02 fast"));
+}
+
+void TestControllerSim::commandsSplitAtNulAcrossReads()
+{
+    Client client;
+    QVERIFY(client.connectTo(*sim));
+    client.send(QByteArray("milvor2 get status active\0milvor2 get system ver", 48));
+    QVERIFY(sim->waitForCommandCount(1, 3000));
+    client.send(QByteArray("sion\0", 5));
+
+    QByteArray first, second;
+    QVERIFY(client.next(&first));
+    QVERIFY(client.next(&second));
+    QCOMPARE(first, QByteArray("milvor2 set status active none"));
+    QCOMPARE(second, QByteArray("milvor2 set system version v2.14.1"));
+    QCOMPARE(sim->commands(), QStringList({"milvor2 get status active", "milvor2 get system version"}));
+}
+
+void TestControllerSim::trackingStartStop()
+{
+    Client client;
+    QVERIFY(client.connectTo(*sim));
+    QCOMPARE(client.ask("milvor2 tracking start"), QByteArray("milvor2 ok"));
+    QCOMPARE(client.ask("milvor2 get status active"), QByteArray("milvor2 set status active mea"));
+    QCOMPARE(sim->status(), QString("mea"));
+    QCOMPARE(client.ask("milvor2 tracking stop"), QByteArray("milvor2 ok"));
+    QCOMPARE(client.ask("milvor2 get status active"), QByteArray("milvor2 set status active none"));
+
+    sim->setStatus("err");
+    QCOMPARE(client.ask("milvor2 get status active"), QByteArray("milvor2 set status active err"));
+
+    // Shutdown and reboot end the connection without a reply.
+    client.send(QByteArray("milvor2 system reboot\0", 22));
+    QVERIFY(client.socket.state() == QAbstractSocket::UnconnectedState
+            || client.socket.waitForDisconnected(3000));
+    QCOMPARE(client.socket.readAll(), QByteArray());
+}
+
+void TestControllerSim::udpRepliesFromControllerAddress()
+{
+    QUdpSocket udp;
+    QVERIFY(udp.bind(QHostAddress(QHostAddress::LocalHost), 0));
+
+    QNetworkDatagram reply = askUdp(udp, *sim, "milvor2 get system access");
+    QVERIFY(reply.isValid());
+    QCOMPARE(reply.data(), QByteArray("milvor2 set system access full", 31));
+    QCOMPARE(reply.senderAddress(), sim->address());
+    QCOMPARE(reply.senderPort(), int(sim->port()));
+
+    sim->refuseFullAccess(true);
+    reply = askUdp(udp, *sim, "milvor2 get system access");
+    QCOMPARE(reply.data(), QByteArray("milvor2 set system access none", 31));
+    QCOMPARE(sim->commands("udp").size(), 2);
+    QCOMPARE(sim->commands("tcp").size(), 0);
+}
+
+void TestControllerSim::recordsAndLogsCommands()
+{
+    QTemporaryDir dir;
+    const QString logPath = dir.filePath("commands.log");
+    sim->setLogFile(logPath);
+
+    Client client;
+    QVERIFY(client.connectTo(*sim));
+    QCOMPARE(client.ask("milvor2 get status active"), QByteArray("milvor2 set status active none"));
+    QUdpSocket udp;
+    QVERIFY(udp.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    QVERIFY(askUdp(udp, *sim, "milvor2 get system version").isValid());
+
+    QFile log(logPath);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll(), QByteArray("tcp milvor2 get status active\nudp milvor2 get system version\n"));
+
+    const QList<ControllerSim::Received> received = sim->received();
+    QCOMPARE(received.size(), 2);
+    QCOMPARE(received.at(0).transport, QString("tcp"));
+    QCOMPARE(received.at(0).peerPort, client.socket.localPort());
+    QCOMPARE(received.at(0).text, QByteArray("milvor2 get status active"));
+    QCOMPARE(received.at(1).transport, QString("udp"));
+    QCOMPARE(received.at(1).peer, QHostAddress(QHostAddress::LocalHost));
+    QCOMPARE(received.at(1).peerPort, udp.localPort());
+    QVERIFY(received.at(1).time.isValid());
+
+    // The wait returns once the command is in, and gives up at its time-out.
+    sim->clearReceived();
+    QVERIFY(sim->received().isEmpty());
+    client.send(QByteArray("milvor2 init\0", 13));
+    QVERIFY(sim->waitForCommandCount(1, 3000));
+    QVERIFY(!sim->waitForCommandCount(2, 50));
+}
+
+void TestControllerSim::delayedReplyDoesNotHoldOthers()
+{
+    sim->delayReply("milvor2 get system version", 400);
+    Client slow, other;
+    QVERIFY(slow.connectTo(*sim));
+    QVERIFY(other.connectTo(*sim));
+
+    QElapsedTimer clock;
+    clock.start();
+    slow.send(QByteArray("milvor2 get system version\0", 27));
+    QVERIFY(sim->waitForCommandCount(1, 3000));
+    QCOMPARE(other.ask("milvor2 get status active"), QByteArray("milvor2 set status active none"));
+    QByteArray reply;
+    QVERIFY(!slow.next(&reply, 1));
+    QVERIFY(slow.next(&reply));
+    QVERIFY2(clock.elapsed() >= 390, QByteArray::number(clock.elapsed()).constData());
+    QCOMPARE(reply, QByteArray("milvor2 set system version v2.14.1"));
+}
+
+void TestControllerSim::droppedAndClosedCommands()
+{
+    sim->dropReply("milvor2 get system version", 1);
+    Client client;
+    QVERIFY(client.connectTo(*sim));
+    // Replies come in order, so the first one seen belongs to the second command.
+    client.send(QByteArray("milvor2 get system version\0", 27));
+    QCOMPARE(client.ask("milvor2 get status active"), QByteArray("milvor2 set status active none"));
+    QCOMPARE(client.ask("milvor2 get system version"), QByteArray("milvor2 set system version v2.14.1"));
+
+    sim->closeOnCommand("milvor2 tracking start");
+    client.send(QByteArray("milvor2 tracking start\0", 23));
+    QVERIFY(client.socket.state() == QAbstractSocket::UnconnectedState
+            || client.socket.waitForDisconnected(3000));
+    QCOMPARE(client.socket.readAll(), QByteArray());
+    QCOMPARE(sim->status(), QString("none"));
+
+    Client again;
+    QVERIFY(again.connectTo(*sim));
+    QCOMPARE(again.ask("milvor2 tracking start"), QByteArray("milvor2 ok"));
+}
+
+void TestControllerSim::staleReplyFollowsTheReply()
+{
+    sim->addStaleReply("milvor2 get status", "milvor2 set status active mea");
+    Client client;
+    QVERIFY(client.connectTo(*sim));
+    QCOMPARE(client.ask("milvor2 get status active"), QByteArray("milvor2 set status active none"));
+    QByteArray late;
+    QVERIFY(client.next(&late));
+    QCOMPARE(late, QByteArray("milvor2 set status active mea"));
+    // Used up after once.
+    QCOMPARE(client.ask("milvor2 get status active"), QByteArray("milvor2 set status active none"));
+    QVERIFY(!client.next(&late, 200));
+}
+
+void TestControllerSim::rulesApplyInOrderAndGetUsedUp()
+{
+    sim->overrideReply("milvor2 get system", "milvor2 set system", 1);
+    sim->overrideReply("milvor2 get", "milvor2 err -5 x y", 2);
+    Client client;
+    QVERIFY(client.connectTo(*sim));
+    QCOMPARE(client.ask("milvor2 get system version"), QByteArray("milvor2 set system"));
+    QCOMPARE(client.ask("milvor2 get system version"), QByteArray("milvor2 err -5 x y"));
+    QCOMPARE(client.ask("milvor2 get status active"), QByteArray("milvor2 err -5 x y"));
+    QCOMPARE(client.ask("milvor2 get system version"), QByteArray("milvor2 set system version v2.14.1"));
+
+    sim->overrideReply("milvor2 tracking start", "milvor2 err -99 \"1\" \"3\"");
+    sim->refuseFullAccess(true);
+    QCOMPARE(client.ask("milvor2 tracking start"), QByteArray("milvor2 err -99 \"1\" \"3\""));
+    QCOMPARE(sim->status(), QString("none"));
+    sim->clearFaults();
+    QCOMPARE(client.ask("milvor2 tracking start"), QByteArray("milvor2 ok"));
+    QCOMPARE(client.ask("milvor2 get system access"), QByteArray("milvor2 set system access full"));
+}
+
+void TestControllerSim::dataLinesWhileMeasuring()
+{
+    QUdpSocket data;
+    QVERIFY(data.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    QList<QNetworkDatagram> datagrams;
+    connect(&data, &QUdpSocket::readyRead, this, [&] {
+        while (data.hasPendingDatagrams())
+            datagrams.append(data.receiveDatagram());
+    });
+    const auto newestLines = [&] { return datagrams.isEmpty() ? QList<QByteArray>() : crlfLines(datagrams.last().data()); };
+
+    sim->setFrameRate(200);
+    Client client;
+    QVERIFY(client.connectTo(*sim));
+    QCOMPARE(sim->chmonPort(), quint16(0));
+    QCOMPARE(client.ask("milvor2 set output net chmon udp my_ip " + QByteArray::number(data.localPort())),
+             QByteArray("milvor2 ok"));
+    QCOMPARE(sim->chmonPort(), data.localPort());
+    QCOMPARE(sim->dataPeer(), QHostAddress(QHostAddress::LocalHost));
+    for (const char *kind : {"3d", "fr", "6d"}) {
+        QCOMPARE(client.ask(QByteArray("milvor2 set output active chmon ") + kind + " yes"),
+                 QByteArray("milvor2 ok"));
+    }
+
+    // Nothing may arrive before the start; absence needs a bounded wait.
+    QTest::qWait(100);
+    QVERIFY(datagrams.isEmpty());
+
+    QCOMPARE(client.ask("milvor2 tracking start"), QByteArray("milvor2 ok"));
+    QTRY_VERIFY(!datagrams.isEmpty());
+    QCOMPARE(datagrams.first().senderAddress(), sim->address());
+    QList<QByteArray> lines = crlfLines(datagrams.first().data());
+    QCOMPARE(firstWords(lines), QByteArray("fr 6d 3d"));
+    const QRegularExpression sixD(
+        "^6d 2( \\[\\d+ [\\d.]+\\]\\[(-?\\d+\\.\\d{3} ){5}-?\\d+\\.\\d{3}\\]\\[(-?\\d\\.\\d{6} ){8}-?\\d\\.\\d{6}\\]){2}$");
+    QVERIFY2(sixD.match(QString::fromLatin1(lines.at(1))).hasMatch(), lines.at(1).constData());
+    const QRegularExpression threeD("^3d 4( \\[\\d+ [\\d.]+\\]\\[(-?\\d+\\.\\d{3} ){2}-?\\d+\\.\\d{3}\\]){4}$");
+    QVERIFY2(threeD.match(QString::fromLatin1(lines.at(2))).hasMatch(), lines.at(2).constData());
+    const qulonglong firstFrame = lines.at(0).mid(3).toULongLong();
+
+    sim->setBodyCount(1);
+    QCOMPARE(client.ask("milvor2 set output active chmon ts yes"), QByteArray("milvor2 ok"));
+    QTRY_VERIFY(newestLines().value(2).startsWith("6d 1 ["));
+    lines = newestLines();
+    QCOMPARE(firstWords(lines), QByteArray("fr ts 6d 3d"));
+    QVERIFY(lines.at(0).mid(3).toULongLong() > firstFrame);
+    QVERIFY(QRegularExpression("^ts \\d+\\.\\d{6}$").match(QString::fromLatin1(lines.at(1))).hasMatch());
+
+    // Frames sent before the stop reply may still be queued.
+    QCOMPARE(client.ask("milvor2 tracking stop"), QByteArray("milvor2 ok"));
+    while (data.hasPendingDatagrams())
+        data.receiveDatagram();
+    datagrams.clear();
+    QTest::qWait(100);
+    QVERIFY(datagrams.isEmpty());
+
+    QVERIFY(sim->sendDataDatagram("3d 0\r\nx"));
+    QTRY_COMPARE(datagrams.size(), 1);
+    QCOMPARE(datagrams.first().data(), QByteArray("3d 0\r\nx"));
+}
+
+void TestControllerSim::startBindsLoopbackOnly()
+{
+    ControllerSim second;
+    QVERIFY(!second.start(QHostAddress("10.1.2.3")));
+    QVERIFY(!second.start(QHostAddress::LocalHostIPv6));
+    QVERIFY(!second.start(sim->address(), sim->port()));
+    QCOMPARE(second.port(), quint16(0));
+
+    QVERIFY(second.startOnFreeAddress());
+    QVERIFY(second.address() != sim->address());
+    QCOMPARE(second.port(), quint16(50105));
+
+    const QHostAddress taken = sim->address();
+    sim->stop();
+    QVERIFY(second.start(taken));
+    QCOMPARE(second.address(), taken);
+}
+
+void TestControllerSim::loadState_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("ok");
+
+    QTest::newRow("syntax") << QByteArray("# comment\n"
+                                          "\n"
+                                          "  system   version  =  v9.9.9  \n"
+                                          "body desc standard b01 = \"a = b\" # not a comment\n"
+                                          "tracking available =\n")
+                            << true;
+    QTest::newRow("line without =") << QByteArray("system version = v9.9.9\nsystem hostname x\n") << false;
+    QTest::newRow("no name") << QByteArray("system version = v9.9.9\n = x\n") << false;
+}
+
+void TestControllerSim::loadState()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, ok);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("state.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+
+    QCOMPARE(sim->loadState(file.fileName()), ok);
+    if (!ok) {
+        QCOMPARE(sim->parameter("system version"), QString("v2.14.1"));
+        return;
+    }
+    QCOMPARE(sim->parameter("system version"), QString("v9.9.9"));
+    QCOMPARE(sim->parameter("body desc standard b1"), QString("\"a = b\" # not a comment"));
+    QVERIFY(sim->hasParameter("tracking available"));
+    QCOMPARE(sim->parameter("tracking available"), QString(""));
+    QVERIFY(!sim->hasParameter("camera number_of_cameras"));
+    Client client;
+    QVERIFY(client.connectTo(*sim));
+    QCOMPARE(client.ask("milvor2 get system version"), QByteArray("milvor2 set system version v9.9.9"));
+}
+
+MILVOR2_TEST_MAIN(TestControllerSim)
+#include "tst_controllersim.moc"
