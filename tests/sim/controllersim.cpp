@@ -33,7 +33,7 @@ const QString kChmonDestination = QStringLiteral("output net chmon");
 const QString kChmonSenderPort = QStringLiteral("output net_sender_port chmon");
 const QString kSystemNet = QStringLiteral("system net");
 
-enum class FaultKind { Delay, Drop, Close, Stale, Override };
+enum class FaultKind { Delay, Drop, Close, Stale, Override, Duplicate };
 
 struct FaultRule
 {
@@ -53,6 +53,7 @@ struct Outcome
     int delayMs = 0;
     bool hasStale = false;
     QByteArray stale;
+    bool duplicate = false;
 };
 
 bool isLoopback(const QHostAddress &address)
@@ -85,6 +86,7 @@ public:
     QList<ControllerSim::Received> received;
     QList<ControllerSim::Received> probes;
     QList<FaultRule> faults;
+    QList<ControllerSim::CommandHandler> handlers;
     QFile log;
     double frameRate = 60.0;
     int bodies = 2;
@@ -106,7 +108,7 @@ public:
 
     Outcome handleCommand(const QString &transport, const QHostAddress &peer, quint16 peerPort,
                           const QByteArray &text);
-    Outcome execute(const QByteArray &text);
+    Outcome execute(const QString &transport, const QHostAddress &peer, const QByteArray &text);
     Outcome get(const QStringList &parameter);
     Outcome set(const QString &command, const QStringList &words, const QVector<int> &starts);
 
@@ -194,7 +196,7 @@ Outcome ControllerSimPrivate::handleCommand(const QString &transport, const QHos
         outcome.reply = rule->text;
         return outcome;
     }
-    outcome = execute(text);
+    outcome = execute(transport, peer, text);
     if (outcome.reply.size() > kMaxReplyLength)
         outcome.reply.truncate(kMaxReplyLength);
     if (rule && rule->kind == FaultKind::Delay)
@@ -203,11 +205,29 @@ Outcome ControllerSimPrivate::handleCommand(const QString &transport, const QHos
         outcome.hasStale = true;
         outcome.stale = rule->text;
     }
+    if (rule && rule->kind == FaultKind::Duplicate && outcome.action == Outcome::Reply) {
+        outcome.hasStale = true;
+        outcome.stale = outcome.reply;
+    }
     return outcome;
 }
 
-Outcome ControllerSimPrivate::execute(const QByteArray &text)
+Outcome ControllerSimPrivate::execute(const QString &transport, const QHostAddress &peer, const QByteArray &text)
 {
+    if (!handlers.isEmpty()) {
+        SimState state{params, status, transport, peer};
+        for (const ControllerSim::CommandHandler &handler : handlers) {
+            QByteArray reply;
+            if (handler(state, text, &reply)) {
+                Outcome outcome;
+                if (reply.isNull())
+                    outcome.action = Outcome::NoReply;
+                else
+                    outcome.reply = reply;
+                return outcome;
+            }
+        }
+    }
     const QString command = QString::fromLatin1(text);
     QVector<int> starts;
     const QStringList words = SimParameterStore::splitWords(command, &starts);
@@ -758,6 +778,18 @@ void ControllerSim::overrideReply(const QString &prefix, const QByteArray &reply
 {
     QMutexLocker lock(&d->mutex);
     d->faults.append({FaultKind::Override, prefix.toLatin1(), times, 0, reply});
+}
+
+void ControllerSim::duplicateReply(const QString &prefix, int times)
+{
+    QMutexLocker lock(&d->mutex);
+    d->faults.append({FaultKind::Duplicate, prefix.toLatin1(), times, 0, QByteArray()});
+}
+
+void ControllerSim::addCommandHandler(const CommandHandler &handler)
+{
+    QMutexLocker lock(&d->mutex);
+    d->handlers.append(handler);
 }
 
 void ControllerSim::refuseFullAccess(bool refuse)

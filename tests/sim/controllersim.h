@@ -16,9 +16,22 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class ControllerSimPrivate;
+class SimParameterStore;
+
+// What a command handler sees of the simulator. Valid only during the call,
+// which runs in the simulator thread with the simulator's state locked: a
+// handler must not call ControllerSim's public functions.
+struct SimState
+{
+    SimParameterStore &params;
+    QString &status;          // none|mea|cal|err|wait
+    QString transport;        // "tcp" or "udp"
+    QHostAddress peer;
+};
 
 class ControllerSim
 {
@@ -77,6 +90,7 @@ public:
     void closeOnCommand(const QString &prefix, int times = 1);
     void addStaleReply(const QString &prefix, const QByteArray &extraReply, int times = 1);
     void overrideReply(const QString &prefix, const QByteArray &reply, int times = -1);
+    void duplicateReply(const QString &prefix, int times = -1);
     void refuseFullAccess(bool refuse);
     void clearFaults();
 
@@ -93,6 +107,13 @@ public:
     // Datagrams that arrived on the data sender port ("output net_sender_port
     // chmon"), such as the front end's probe. clearReceived() clears them too.
     QList<Received> probes() const;
+
+    // Extension point for the command families of later features (each in a
+    // file of its own). A handler returns true when it took the command; it
+    // then sets *reply, or leaves it null for no reply at all. Handlers are
+    // tried in the order added, before the built-in commands.
+    using CommandHandler = std::function<bool(SimState &state, const QByteArray &command, QByteArray *reply)>;
+    void addCommandHandler(const CommandHandler &handler);
 
     static QString defaultStateFile();
 
