@@ -319,7 +319,15 @@ int IOManager::executeCommand(char *reply, const char *command)
 
 int IOManager::sendCommand(char *reply, const char *format, ...)
 {
-    if (std::strcmp(format, "milvor2 tracking start") == 0) {
+    // Formatted before the gate is entered, so that the start command is
+    // recognised whether it comes as the format or as a "%s" argument.
+    char command[TextSize];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(command, sizeof command, format, args);
+    va_end(args);
+
+    if (length >= 0 && length <= MaxText && std::strcmp(command, "milvor2 tracking start") == 0) {
         // Starting can take the controller a while; whatever the caller
         // prepared is replaced.
         if (m_options.prepared)
@@ -328,11 +336,6 @@ int IOManager::sendCommand(char *reply, const char *format, ...)
     }
 
     acquirePermits(5);
-    char command[TextSize];
-    va_list args;
-    va_start(args, format);
-    const int length = std::vsnprintf(command, sizeof command, format, args);
-    va_end(args);
     if (length < 0 || length > MaxText)
         return abandonCommand(reply);
 

@@ -381,7 +381,7 @@ int IOManagerUdpTcp::subscribeData(const char *lineKind, Requester *requester)
         return -1;
     {
         SockioLocker lock(m_subscriptionLock);
-        QList<Requester *> &list = m_subscriptions[QByteArray(lineKind)];
+        QList<Requester *> &list = m_subscriptions[lineKind];
         if (list.contains(requester))
             return -1;
         list.append(requester);
@@ -396,12 +396,12 @@ int IOManagerUdpTcp::unsubscribeData(const char *lineKind, Requester *requester)
     if (!lineKind)
         return -1;
     SockioLocker lock(m_subscriptionLock);
-    auto it = m_subscriptions.find(QByteArray(lineKind));
-    if (it == m_subscriptions.end() || !it->removeOne(requester))
+    auto it = m_subscriptions.find(lineKind);
+    if (it == m_subscriptions.end() || !it->second.removeOne(requester))
         return -1;
-    if (it->isEmpty())
+    if (it->second.isEmpty())
         m_subscriptions.erase(it);
-    m_hasSubscriptions = !m_subscriptions.isEmpty();
+    m_hasSubscriptions = !m_subscriptions.empty();
     return 0;
 }
 
@@ -449,11 +449,12 @@ void IOManagerUdpTcp::deliverDatagram(char *text)
 {
     SockioLocker lock(m_subscriptionLock);
     splitDatagram(text, [this](const char *kind, const char *line) {
-        auto it = m_subscriptions.constFind(QByteArray::fromRawData(kind, int(strlen(kind))));
-        if (it == m_subscriptions.constEnd())
+        const auto it = m_subscriptions.find(kind);
+        if (it == m_subscriptions.end())
             return;
-        // A copy, so that a subscriber may change subscriptions from here.
-        const QList<Requester *> requesters = *it;
+        // A copy (shared, not allocated), so that a subscriber may change
+        // subscriptions from here.
+        const QList<Requester *> requesters = it->second;
         for (Requester *r : requesters)
             r->receiveData(kind, line);
     });

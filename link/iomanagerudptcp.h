@@ -10,10 +10,13 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QMap>
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
 
 struct SockioSocket;
 struct SockioMutex;
@@ -82,7 +85,9 @@ private:
 
     // Data channel
     SockioMutex *m_subscriptionLock = nullptr;
-    QMap<QByteArray, QList<Requester *>> m_subscriptions;
+    // Looked up by the kind text itself (std::less<>), so that delivering a
+    // line allocates nothing.
+    std::map<std::string, QList<Requester *>, std::less<>> m_subscriptions;
     std::atomic<bool> m_hasSubscriptions{false};
     std::atomic<bool> m_run{true};
     std::atomic<bool> m_ended{true};
@@ -101,8 +106,7 @@ void IOManagerUdpTcp::splitDatagram(char *text, Deliver deliver)
         if (!*p)
             break;
         char *line = p;
-        while (*p && *p != '\r' && *p != '\n')
-            ++p;
+        p += strcspn(p, "\r\n"); // vectorised by the C library: lines run to kilobytes
         if (*p)
             *p++ = '\0';
         ++lines;

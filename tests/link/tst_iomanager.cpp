@@ -662,6 +662,8 @@ void TestIOManager::trackingStart_data()
     QTest::newRow("prepared by caller") << 1 << 2000000 << 5000;
     QTest::newRow("prepared asynchronous by caller") << 2 << 2000000 << 5000;
     QTest::newRow("longer default") << 0 << 7000000 << 7000;
+    // A command file passes its lines as "%s" arguments.
+    QTest::newRow("as an argument") << 3 << 2000000 << 5000;
 }
 
 void TestIOManager::trackingStart()
@@ -673,12 +675,15 @@ void TestIOManager::trackingStart()
     RecordingBoxProvider boxes;
     FakeIOManager io(&boxes);
     io.setDefaultTimeoutUs(defaultUs);
-    if (preparedAs)
+    if (preparedAs == 1 || preparedAs == 2)
         io.prepareNextCommand(preparedAs == 2, 100, true);
     io.answer("milvor2 ok");
 
     char reply[IOManager::TextSize];
-    QCOMPARE(io.sendCommand(reply, "milvor2 tracking start"), 0);
+    if (preparedAs == 3)
+        QCOMPARE(io.sendCommand(reply, "%s", "milvor2 tracking start"), 0);
+    else
+        QCOMPARE(io.sendCommand(reply, "milvor2 tracking start"), 0);
     QCOMPARE(QByteArray(reply), QByteArray("milvor2 ok"));
     QCOMPARE(io.commands(), QList<QByteArray>() << "milvor2 tracking start");
 

@@ -128,6 +128,7 @@ public:
     void close();
     void updateDataTimer();
     bool sendData(const QByteArray &datagram);
+    void setTcpListening(bool listening);
 
 private:
     void acceptConnections();
@@ -140,6 +141,8 @@ private:
 
     ControllerSimPrivate *d;
     QTcpServer *m_server = nullptr;
+    QHostAddress m_tcpAddress;
+    quint16 m_tcpPort = 0;
     QUdpSocket *m_udp = nullptr;
     QUdpSocket *m_data = nullptr;
     QTimer *m_frameTimer = nullptr;
@@ -419,6 +422,19 @@ void SimWorker::close()
     d->listening = false;
 }
 
+void SimWorker::setTcpListening(bool listening)
+{
+    if (!m_server)
+        return;
+    if (!listening) {
+        m_tcpAddress = m_server->serverAddress();
+        m_tcpPort = m_server->serverPort();
+        m_server->close();
+    } else if (!m_server->isListening()) {
+        m_server->listen(m_tcpAddress, m_tcpPort);
+    }
+}
+
 void SimWorker::acceptConnections()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
@@ -543,7 +559,7 @@ void SimWorker::updateDataTimer()
 
 void SimWorker::sendFrame()
 {
-    QByteArray datagram;
+    QList<QByteArray> datagrams;
     quint16 port;
     QHostAddress peer;
     {
@@ -555,11 +571,13 @@ void SimWorker::sendFrame()
         frame.seconds = double(d->clock.nsecsElapsed()) / 1e9;
         frame.bodies = d->bodies;
         frame.markers = d->markers;
-        datagram = simFrameDatagram(frame, d->activeKindsLocked());
+        frame.cameras = qMax(0, d->params.value(QStringLiteral("camera number_of_cameras")).toInt());
         port = d->chmonPortLocked();
         peer = d->dataPeerLocked();
+        if (port != 0)
+            datagrams = simFrameDatagrams(frame, d->activeKindsLocked());
     }
-    if (port != 0 && !datagram.isEmpty())
+    for (const QByteArray &datagram : qAsConst(datagrams))
         m_data->writeDatagram(datagram, peer, port);
 }
 
@@ -790,6 +808,11 @@ void ControllerSim::addCommandHandler(const CommandHandler &handler)
 {
     QMutexLocker lock(&d->mutex);
     d->handlers.append(handler);
+}
+
+void ControllerSim::refuseTcpConnections(bool refuse)
+{
+    d->runInSimThread([this, refuse] { d->worker->setTcpListening(!refuse); });
 }
 
 void ControllerSim::refuseFullAccess(bool refuse)

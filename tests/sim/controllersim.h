@@ -92,6 +92,9 @@ public:
     void overrideReply(const QString &prefix, const QByteArray &reply, int times = -1);
     void duplicateReply(const QString &prefix, int times = -1);
     void refuseFullAccess(bool refuse);
+    // Closes the TCP command port (connections are refused) while UDP goes
+    // on answering, or opens it again.
+    void refuseTcpConnections(bool refuse);
     void clearFaults();
 
     // Data lines while measuring

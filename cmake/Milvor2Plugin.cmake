@@ -1,0 +1,24 @@
+# milvor2_add_plugin(<name> SOURCES <files> [LIBS <libs>] [OUTPUT_DIRECTORY <dir>])
+#
+# Builds a plugin deliverable: a module library in ${MILVOR2_PLUGIN_DIR},
+# where the program loads it from, or in OUTPUT_DIRECTORY (test plugins must
+# stay out of the program's folder). LIBS are the shared component libraries
+# the plugin compiles in.
+#
+# Symbols stay hidden, those of the linked static libraries included, so
+# that classes of the same name in two plugins never clash. Unresolved
+# symbols fail the link: the program would pass over such a plugin silently.
+function(milvor2_add_plugin name)
+  cmake_parse_arguments(P "" "OUTPUT_DIRECTORY" "SOURCES;LIBS" ${ARGN})
+  if(NOT P_OUTPUT_DIRECTORY)
+    set(P_OUTPUT_DIRECTORY ${MILVOR2_PLUGIN_DIR})
+  endif()
+  add_library(${name} MODULE ${P_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/shared)
+  target_link_libraries(${name} PRIVATE Qt5::Core Qt5::Gui Qt5::Widgets ${P_LIBS})
+  target_link_options(${name} PRIVATE "LINKER:--exclude-libs,ALL" "LINKER:--no-undefined")
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${P_OUTPUT_DIRECTORY}
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+endfunction()

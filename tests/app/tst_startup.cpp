@@ -1,0 +1,136 @@
+#include "controllersim.h"
+#include "iomanager.h"
+#include "mainwindow.h"
+#include "modalanswerer.h"
+#include "testmain.h"
+
+#include <QUdpSocket>
+
+#include <memory>
+
+// The main window's start-up against the simulated controller.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+    static QStringList withoutPolls(QStringList commands)
+    {
+        // The event display keeps polling its queue; keep only its first poll.
+        const int first = commands.indexOf("milvor2 getmsg");
+        for (int i = commands.size() - 1; i > first; --i) {
+            if (commands.at(i) == "milvor2 getmsg")
+                commands.removeAt(i);
+        }
+        return commands;
+    }
+
+private slots:
+    void directStartRunsTheStartupSequence()
+    {
+        ControllerSim sim;
+        QVERIFY(sim.startOnFreeAddress());
+        std::unique_ptr<MainWindow> window(new MainWindow("-host " + sim.addressText()));
+        QVERIFY(!window->startupEnded());
+
+        // Silent connection test over UDP first.
+        const QStringList udp = sim.commands("udp");
+        QVERIFY(!udp.isEmpty());
+        QVERIFY(udp.contains("milvor2 get system access"));
+
+        const QString port = QString::number(window->dataPort());
+        const QStringList expected{
+            "milvor2 get system access",
+            "milvor2 init",
+            "milvor2 getmsg",
+            "milvor2 get system hostname",
+            "milvor2 get config desc",
+            "milvor2 set output net chmon udp my_ip " + port,
+            "milvor2 get output net chmon",
+            "milvor2 set output active chmon ts yes",
+            "milvor2 set output active chmon 3d yes",
+            "milvor2 set output active chmon 6d yes",
+            "milvor2 set output active chmon 2dmon yes",
+            "milvor2 get system version",
+            "milvor2 get system protocol_version",
+            "milvor2 get system controller_version",
+            "milvor2 get system model",
+            "milvor2 get system ethernet_mac",
+            "milvor2 get status active",
+            "milvor2 get system full_name",
+            "milvor2 get system version",
+        };
+        QCOMPARE(withoutPolls(sim.commands("tcp")), expected);
+
+        // The data port told to the controller is the one the program holds.
+        QUdpSocket probe;
+        QVERIFY(!probe.bind(QHostAddress::AnyIPv4, window->dataPort()));
+        QCOMPARE(sim.chmonPort(), window->dataPort());
+
+        QCOMPARE(window->windowTitle(), sim.parameter("system full_name").remove('"'));
+        QCOMPARE(window->controllerMacText(), sim.parameter("system ethernet_mac"));
+        QCOMPARE(window->controllerIpText(), sim.addressText());
+        // A direct start neither reads nor writes the preferences.
+        QVERIFY(!window->preferences().read);
+        QVERIFY(!QFile::exists(window->paths().preferencesFile()));
+    }
+
+    void startupFailuresEndWithExitCodeZero_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("access not full") << "access" << "Milvor2 error"
+                                         << "Cannot get full access to %1. Init unsuccessful";
+        QTest::newRow("TCP refused") << "tcp" << "Error"
+                                     << "Cannot connect to Controller tracker-sim:\nCheck cabling and network settings";
+        QTest::newRow("controller silent") << "silent" << "Error" << "No connection to Controller %1";
+    }
+    void startupFailuresEndWithExitCodeZero()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+
+        ControllerSim sim;
+        QVERIFY(sim.startOnFreeAddress());
+        if (fault == "access") {
+            // The UDP test may pass; the TCP check must refuse.
+            sim.addCommandHandler([](SimState &state, const QByteArray &command, QByteArray *reply) {
+                if (state.transport != "tcp" || command != "milvor2 get system access")
+                    return false;
+                *reply = "milvor2 set system access none";
+                return true;
+            });
+        } else if (fault == "tcp") {
+            sim.refuseTcpConnections(true);
+        } else {
+            sim.dropReply("");
+        }
+
+        ModalAnswerer answerer;
+        answerer.answerAlways("OK");
+        std::unique_ptr<MainWindow> window(new MainWindow("-host " + sim.addressText()));
+        QVERIFY(window->startupEnded());
+        QCOMPARE(window->startupExitCode(), 0);
+        QCOMPARE(answerer.seenTitles(), QStringList{title});
+        QCOMPARE(answerer.seenTexts(), QStringList{QString(text).replace("%1", sim.addressText())});
+    }
+
+    void argumentsAreJoined_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("joined");
+        QTest::newRow("none") << QStringList{"milvor2"} << "";
+        QTest::newRow("two") << QStringList{"milvor2", "-host", "box"} << "-host box";
+        QTest::newRow("seven, five kept") << QStringList{"milvor2", "a", "b", "c", "d", "e", "f", "g"} << "a b c d e";
+    }
+    void argumentsAreJoined()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, joined);
+        QCOMPARE(joinArguments(arguments), joined);
+    }
+};
+
+MILVOR2_TEST_MAIN(TestStartup)
+#include "tst_startup.moc"

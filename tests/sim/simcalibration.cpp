@@ -1,0 +1,277 @@
+#include "simcalibration.h"
+
+#include "controllersim.h"
+#include "simparameters.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+
+#include <memory>
+
+namespace {
+
+QByteArray errorReply(int code, const char *text)
+{
+    return "milvor2 err " + QByteArray::number(code) + " \"" + text + '"';
+}
+
+QString stepWord(int step)
+{
+    return QStringLiteral("s%1").arg(step, 2, 10, QLatin1Char('0'));
+}
+
+QString number(double v)
+{
+    return QString::number(v, 'f', 6);
+}
+
+// Phases of one run in order: optional pause 1, then per step an optional
+// hold (steps after the first) and the step itself, then calculating.
+struct Phase
+{
+    enum Kind { Pause1, Hold, Step, Calculate } kind;
+    int step;    // 1-based
+    int lengthMs; // -1: until start_step
+};
+
+class CalibrationMachine
+{
+public:
+    explicit CalibrationMachine(const SimCalibrationScript &script) : m_script(script) {}
+
+    bool handle(SimState &state, const QByteArray &command, QByteArray *reply);
+
+private:
+    const SimCalibrationType *findType(const QString &name) const
+    {
+        for (const SimCalibrationType &t : m_script.types)
+            if (t.name == name)
+                return &t;
+        return nullptr;
+    }
+    void begin(const SimCalibrationType *type);
+    void advance(SimState &state);
+    // Ends the run; progress and step progress keep their last values.
+    void finish(SimState &state, const QString &ending);
+    QString stepActive() const;
+    double progress() const;
+    QString stepProgress() const;
+    double fraction() const;
+
+    SimCalibrationScript m_script;
+    const SimCalibrationType *m_type = nullptr; // running type, null when idle
+    QList<Phase> m_phases;
+    int m_phase = 0;
+    QElapsedTimer m_clock;
+    qint64 m_phaseStartMs = 0;
+    QString m_lastEnding = QStringLiteral("none");
+    double m_endProgress = 0.0;
+    QString m_endStepProgress = QStringLiteral("1 ") + number(0.0);
+    QString m_lastError = QStringLiteral("0 \"no error\"");
+};
+
+void CalibrationMachine::begin(const SimCalibrationType *type)
+{
+    m_type = type;
+    m_phases.clear();
+    if (type->pause1Ms > 0)
+        m_phases.append({Phase::Pause1, 1, type->pause1Ms});
+    for (int i = 0; i < type->steps.size(); ++i) {
+        if (i > 0 && type->holdBeforeNextStep)
+            m_phases.append({Phase::Hold, i + 1, -1});
+        m_phases.append({Phase::Step, i + 1, type->steps.at(i).runMs});
+    }
+    m_phases.append({Phase::Calculate, qMax(1, int(type->steps.size())), type->calculateMs});
+    m_phase = 0;
+    m_clock.start();
+    m_phaseStartMs = 0;
+}
+
+void CalibrationMachine::finish(SimState &state, const QString &ending)
+{
+    if (m_phase < m_phases.size()) {
+        m_endProgress = progress();
+        m_endStepProgress = stepProgress();
+    } else {
+        const int n = qMax(1, int(m_type->steps.size()));
+        m_endProgress = 1.0;
+        m_endStepProgress = QString::number(n) + ' ' + number(1.0);
+    }
+    m_type = nullptr;
+    m_lastEnding = ending;
+    state.status = ending;
+}
+
+// Moves through the timed phases that have run out by now.
+void CalibrationMachine::advance(SimState &state)
+{
+    if (!m_type)
+        return;
+    const qint64 now = m_clock.elapsed();
+    while (m_phase < m_phases.size()) {
+        const Phase &p = m_phases.at(m_phase);
+        if (p.lengthMs < 0 || now - m_phaseStartMs < p.lengthMs)
+            return;
+        m_phaseStartMs += p.lengthMs;
+        ++m_phase;
+    }
+    if (m_type->ending == QLatin1String("err"))
+        m_lastError = m_type->error;
+    finish(state, m_type->ending);
+}
+
+double CalibrationMachine::fraction() const
+{
+    const Phase &p = m_phases.at(m_phase);
+    if (p.lengthMs <= 0)
+        return 0.0;
+    return qBound(0.0, double(m_clock.elapsed() - m_phaseStartMs) / p.lengthMs, 1.0);
+}
+
+QString CalibrationMachine::stepActive() const
+{
+    if (!m_type)
+        return m_lastEnding;
+    const Phase &p = m_phases.at(m_phase);
+    switch (p.kind) {
+    case Phase::Pause1:
+        return QStringLiteral("pause 1");
+    case Phase::Hold:
+        return QStringLiteral("pause %1").arg(p.step);
+    case Phase::Step:
+    case Phase::Calculate:
+        return QStringLiteral("cal %1").arg(p.step);
+    }
+    return QString();
+}
+
+double CalibrationMachine::progress() const
+{
+    if (!m_type)
+        return m_endProgress;
+    const int n = qMax(1, int(m_type->steps.size()));
+    const Phase &p = m_phases.at(m_phase);
+    switch (p.kind) {
+    case Phase::Pause1:
+        return 0.0;
+    case Phase::Hold:
+        return double(p.step - 1) / n;
+    case Phase::Step:
+        return (p.step - 1 + fraction()) / n;
+    case Phase::Calculate:
+        return 1.0;
+    }
+    return 0.0;
+}
+
+QString CalibrationMachine::stepProgress() const
+{
+    if (!m_type)
+        return m_endStepProgress;
+    const Phase &p = m_phases.at(m_phase);
+    switch (p.kind) {
+    case Phase::Pause1:
+        return QStringLiteral("1 ") + number(0.0);
+    case Phase::Hold:
+        return QString::number(p.step - 1) + ' ' + number(1.0);
+    case Phase::Step:
+        return QString::number(p.step) + ' ' + number(fraction());
+    case Phase::Calculate:
+        return QString::number(p.step) + ' ' + number(1.0);
+    }
+    return QString();
+}
+
+bool CalibrationMachine::handle(SimState &state, const QByteArray &command, QByteArray *reply)
+{
+    advance(state);
+    const QStringList words = SimParameterStore::splitWords(QString::fromLatin1(command));
+    if (words.size() < 3 || words.at(0) != QLatin1String("milvor2"))
+        return false;
+    const QString verb = words.at(1);
+
+    if (verb == QLatin1String("tracking")) {
+        // Starting or stopping a measurement ends a calibration run.
+        if (m_type)
+            finish(state, QStringLiteral("none"));
+        return false;
+    }
+
+    if (verb == QLatin1String("cal") && words.size() >= 4) {
+        const SimCalibrationType *type = findType(words.at(2));
+        const QString action = words.at(3);
+        if (!type)
+            return false; // another family's calibration, or unknown
+        if (action == QLatin1String("start") && words.size() == 4) {
+            if (m_type || (state.status != QLatin1String("none") && state.status != QLatin1String("err"))) {
+                *reply = errorReply(-3, "calibration not possible now");
+                return true;
+            }
+            begin(type);
+            state.status = QStringLiteral("cal");
+            *reply = "milvor2 ok";
+            return true;
+        }
+        if (action == QLatin1String("start_step") && words.size() == 5) {
+            if (m_type == type && m_phases.at(m_phase).kind == Phase::Hold
+                && SimParameterStore::wordsMatch(words.at(4), stepWord(m_phases.at(m_phase).step))) {
+                m_phaseStartMs = m_clock.elapsed();
+                ++m_phase;
+                *reply = "milvor2 ok";
+            } else {
+                *reply = errorReply(-4, "step not waiting");
+            }
+            return true;
+        }
+        if (action == QLatin1String("stop") && words.size() == 4) {
+            if (m_type == type)
+                finish(state, QStringLiteral("none"));
+            *reply = "milvor2 ok";
+            return true;
+        }
+        *reply = errorReply(-1, "unknown command");
+        return true;
+    }
+
+    if (verb == QLatin1String("get") && words.size() == 4 && words.at(2) == QLatin1String("status")) {
+        const QString what = words.at(3);
+        QString value;
+        if (what == QLatin1String("active") && m_type)
+            value = QStringLiteral("cal");
+        else if (what == QLatin1String("step_active"))
+            value = stepActive();
+        else if (what == QLatin1String("progress"))
+            value = number(progress());
+        else if (what == QLatin1String("step_progress"))
+            value = stepProgress();
+        else if (what == QLatin1String("err"))
+            value = m_lastError;
+        else
+            return false;
+        *reply = "milvor2 set status " + what.toLatin1() + ' ' + value.toLatin1();
+        return true;
+    }
+    return false;
+}
+
+}
+
+void installCalibration(ControllerSim &sim, const SimCalibrationScript &script)
+{
+    for (const SimCalibrationType &type : script.types) {
+        sim.setParameter("cal type_desc " + type.name, type.description);
+        sim.setParameter("cal number_of_steps " + type.name,
+                         type.numberOfSteps.isEmpty() ? QString::number(type.steps.size()) : type.numberOfSteps);
+        for (int i = 0; i < type.steps.size(); ++i) {
+            const SimCalibrationStep &step = type.steps.at(i);
+            const QString suffix = ' ' + type.name + ' ' + stepWord(i + 1);
+            sim.setParameter("cal step_pause" + suffix, step.pause);
+            sim.setParameter("cal step_desc" + suffix, step.description);
+            sim.setParameter("cal step_duration" + suffix, step.duration);
+        }
+    }
+    auto machine = std::make_shared<CalibrationMachine>(script);
+    sim.addCommandHandler([machine](SimState &state, const QByteArray &command, QByteArray *reply) {
+        return machine->handle(state, command, reply);
+    });
+}

@@ -1,0 +1,47 @@
+#ifndef MILVOR2_SIMCALIBRATION_H
+#define MILVOR2_SIMCALIBRATION_H
+
+// Calibration runs of the simulated controller, generic over the calibration
+// type: "milvor2 cal <type> start|start_step sNN|stop", the "cal ..."
+// parameters of each type and the run's "status ..." values. A run's state
+// follows the time elapsed since its start (or since its last start_step),
+// computed whenever a command arrives.
+
+#include <QList>
+#include <QString>
+
+class ControllerSim;
+
+struct SimCalibrationStep
+{
+    QString pause = QStringLiteral("no 5");   // "cal step_pause <type> sNN"
+    QString description;                      // "cal step_desc <type> sNN", quotes included
+    QString duration = QStringLiteral("10.0"); // "cal step_duration <type> sNN" (seconds)
+    int runMs = 200;                          // how long the step really takes
+};
+
+struct SimCalibrationType
+{
+    QString name;                             // "body", "digisense", "reflex_scan", ...
+    QString description;                      // "cal type_desc <type>", quotes included
+    QList<SimCalibrationStep> steps;
+    QString numberOfSteps;                    // "cal number_of_steps"; empty: steps.size()
+    int pause1Ms = 0;                         // "pause 1" this long after the start
+    // Before each further step hold "pause N" until "start_step sNN"; without
+    // it the next step follows at once.
+    bool holdBeforeNextStep = false;
+    int calculateMs = 100;                    // after the last step: "cal" at progress 1
+    QString ending = QStringLiteral("none");  // status active and step_active afterwards
+    QString error = QStringLiteral("-12 \"Calibration failed\""); // "status err" after an "err" ending
+};
+
+struct SimCalibrationScript
+{
+    QList<SimCalibrationType> types;
+};
+
+// Adds the types' parameters to the store and a command handler for the
+// runs. Call once per simulator, before the front end connects.
+void installCalibration(ControllerSim &sim, const SimCalibrationScript &script);
+
+#endif
