@@ -266,9 +266,12 @@ SendReport sendPaced(const std::vector<uint16_t> &ports, const std::vector<QByte
             ++report.late;
             due = now;
         }
+        // Which port comes first alternates, so that neither always waits.
         const QByteArray &d = datagrams[size_t(i) % datagrams.size()];
-        for (const sockaddr_in &to : targets)
+        for (size_t t = 0; t < targets.size(); ++t) {
+            const sockaddr_in &to = targets[(t + size_t(i)) % targets.size()];
             ::sendto(fd, d.constData(), size_t(d.size()), 0, reinterpret_cast<const sockaddr *>(&to), sizeof to);
+        }
         ++report.sent;
     }
     report.seconds = nowSeconds() - start;

@@ -85,11 +85,6 @@ struct Fixture
     }
 };
 
-QStringList texts(const RecordingRequester &r)
-{
-    return r.lineTexts();
-}
-
 bool noneInGuiThread(const RecordingRequester &r)
 {
     for (const RecordingRequester::Line &line : r.lines()) {
@@ -217,24 +212,24 @@ private slots:
         QVERIFY(f.startMeasurement());
 
         QVERIFY(f.sendAndWait(QByteArray("fr 12\r\n") + kSixDLine + "\r\n3d 0\r\n"));
-        QCOMPARE(texts(sixD), QStringList{kSixDLine});
-        QCOMPARE(texts(twoKinds), QStringList{kSixDLine});
+        QCOMPARE(sixD.lineTexts(), QStringList{kSixDLine});
+        QCOMPARE(twoKinds.lineTexts(), QStringList{kSixDLine});
 
         const QByteArray tool2 = "6dmt2 1 1 [0 1.000 4 1.500][1 2 3][1 0 0 0 1 0 0 0 1][0][0 0 0 0 0 0]";
         const QByteArray tool = "6dmt 1 [0 1.000 0][1 2 3][1 0 0 0 1 0 0 0 1]";
         QVERIFY(f.sendAndWait(tool2 + "\r\n" + tool + "\r\n6df2 0 0\r\n6di 0\r\nts\r\n6dj 0 0\r\n6dcal 1"));
-        QCOMPARE(texts(sixDmt), QStringList{tool});
-        QCOMPARE(texts(sixDmt2), QStringList{tool2});
-        QCOMPARE(texts(twoKinds), (QStringList{kSixDLine, "6df2 0 0"}));
-        QCOMPARE(texts(ts), QStringList{"ts"});
+        QCOMPARE(sixDmt.lineTexts(), QStringList{tool});
+        QCOMPARE(sixDmt2.lineTexts(), QStringList{tool2});
+        QCOMPARE(twoKinds.lineTexts(), (QStringList{kSixDLine, "6df2 0 0"}));
+        QCOMPARE(ts.lineTexts(), QStringList{"ts"});
         QCOMPARE(ts.lines().first().kind, QByteArray("ts"));
-        QCOMPARE(texts(sixD), QStringList{kSixDLine});
+        QCOMPARE(sixD.lineTexts(), QStringList{kSixDLine});
 
         // A first word of ten characters reaches nobody; the thread goes on.
         QVERIFY(f.sendAndWait("abcdefghij 1\r\n6d 0"));
-        QCOMPARE(texts(sixD), (QStringList{kSixDLine, "6d 0"}));
+        QCOMPARE(sixD.lineTexts(), (QStringList{kSixDLine, "6d 0"}));
 
-        QVERIFY(texts(prefix).isEmpty());
+        QVERIFY(prefix.lineTexts().isEmpty());
         for (const RecordingRequester *r : {&sixD, &sixDmt, &sixDmt2, &twoKinds, &ts}) {
             for (const RecordingRequester::Line &line : r->lines()) {
                 QCOMPARE(line.kind, line.line.left(line.line.indexOf(' ') < 0 ? line.line.size()
@@ -310,7 +305,7 @@ private slots:
         QVERIFY(f.startMeasurement());
         QVERIFY(f.io->isDataThreadRunning());
         QVERIFY(f.sim.sendDataDatagram("6d 0\r\n"));
-        QTRY_COMPARE(texts(r), QStringList{"6d 0"});
+        QTRY_COMPARE(r.lineTexts(), QStringList{"6d 0"});
 
         // The last subscription going ends the thread within about one receive wait.
         QCOMPARE(f.io->unsubscribeData("6d", &r), 0);
@@ -322,7 +317,7 @@ private slots:
         QCOMPARE(f.io->subscribeData("6d", &r), 0);
         QVERIFY(f.io->isDataThreadRunning());
         QVERIFY(f.sim.sendDataDatagram("6d 2\r\n"));
-        QTRY_COMPARE(texts(r), (QStringList{"6d 0", "6d 2"}));
+        QTRY_COMPARE(r.lineTexts(), (QStringList{"6d 0", "6d 2"}));
 
         // The measurement stopping ends it too; the next start brings it back.
         QVERIFY(f.stopMeasurement());
@@ -330,7 +325,7 @@ private slots:
         QVERIFY(f.startMeasurement());
         QVERIFY(f.io->isDataThreadRunning());
         QVERIFY(f.sim.sendDataDatagram("6d 3\r\n"));
-        QTRY_COMPARE(texts(r), (QStringList{"6d 0", "6d 2", "6d 3"}));
+        QTRY_COMPARE(r.lineTexts(), (QStringList{"6d 0", "6d 2", "6d 3"}));
         QVERIFY(noneInGuiThread(r));
     }
 
@@ -355,7 +350,7 @@ private slots:
         for (int i = 1; i <= 5; ++i)
             QVERIFY(f.sim.sendDataDatagram("seq " + QByteArray::number(i) + "\r\n"));
         gate.release();
-        QTRY_COMPARE(texts(seq), (QStringList{"seq 0", "seq 5"}));
+        QTRY_COMPARE(seq.lineTexts(), (QStringList{"seq 0", "seq 5"}));
         QVERIFY(noneInGuiThread(seq));
         QVERIFY(noneInGuiThread(blocker));
     }
@@ -388,11 +383,11 @@ private slots:
 
         QVERIFY(f.sendAndWait("a 1\r\nb 1"));
         QCOMPARE(results.load(), 3);
-        QCOMPARE(texts(changer), (QStringList{"a 1", "b 1"}));
-        QCOMPARE(texts(other), QStringList{"a 1"}); // still reached after the change
+        QCOMPARE(changer.lineTexts(), (QStringList{"a 1", "b 1"}));
+        QCOMPARE(other.lineTexts(), QStringList{"a 1"}); // still reached after the change
         QVERIFY(f.sendAndWait("a 2\r\nb 2"));
-        QCOMPARE(texts(changer), (QStringList{"a 1", "b 1", "b 2"}));
-        QCOMPARE(texts(other), (QStringList{"a 1", "a 2"}));
+        QCOMPARE(changer.lineTexts(), (QStringList{"a 1", "b 1", "b 2"}));
+        QCOMPARE(other.lineTexts(), (QStringList{"a 1", "a 2"}));
 
         QVERIFY(f.sim.sendDataDatagram("b 3\r\n"));
         QVERIFY(msUntilThreadEnded(*f.io) >= 0);
