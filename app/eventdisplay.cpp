@@ -76,7 +76,6 @@ int EventDisplay::receiveMessage(int, const char *sender, const char *text)
 void EventDisplay::stopPolling()
 {
     m_pollTimer.stop();
-    m_cleanupTimer.stop();
 }
 
 void EventDisplay::get_msg()
@@ -118,9 +117,6 @@ QString EventDisplay::safeHostText(const QString &host)
             || c == QLatin1Char('-'))
             safe += c;
     }
-    // ".." alone would still name the parent folder once joined.
-    if (safe == QLatin1String(".") || safe == QLatin1String(".."))
-        safe.clear();
     return safe;
 }
 

@@ -37,6 +37,8 @@ public:
 
     int receiveMessage(int type, const char *sender, const char *text) override;
 
+    // Ends the polling of the controller's messages (shutdown); bus
+    // messages are still shown and the daily cleanup goes on.
     void stopPolling();
     TextBrowser *browser() const { return m_browser; }
     QString logFilePath(const QString &folder, const QDate &date) const;

@@ -13,6 +13,7 @@
 #include "modulemenuentry.h"
 #include "numericlocale.h"
 #include "pluginhost.h"
+#include "searchhardwaredlg.h"
 #include "settingswarning.h"
 #include "sockio.h"
 #include "statusbars.h"
@@ -25,6 +26,7 @@
 #include <QDockWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QTranslator>
@@ -35,11 +37,6 @@
 #include <cstring>
 
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
 
 QString versionText()
 {
@@ -120,6 +117,8 @@ MainWindow::MainWindow(QString arguments, QWidget *parent, Qt::WindowFlags flags
 
 MainWindow::~MainWindow()
 {
+    if (m_reconnectSocket)
+        sockioClose(m_reconnectSocket);
     if (m_statusTimer)
         m_statusTimer->stop();
     if (m_eventDisplay)
@@ -728,14 +727,152 @@ void MainWindow::startMeasurementIfStopped()
         toggleMeasurement();
 }
 
-void MainWindow::update_status()
-{
-    // Filled in with the run-time status handling.
+namespace {
+// Program-wide, so that they survive the rebuilding of the main window after
+// a reconnect.
+int statusFailures = 0;
+bool waitAnnounced = false;
 }
 
-void MainWindow::testReconnectPossible() {}
+MainWindow::ReconnectTimings &MainWindow::reconnectTimings()
+{
+    static ReconnectTimings timings;
+    return timings;
+}
 
-void MainWindow::apply_search_hardware() {}
+int MainWindow::countdownSeconds(int remainingMs)
+{
+    return (remainingMs + 999) / 1000;
+}
+
+int MainWindow::statusFailureCount()
+{
+    return statusFailures;
+}
+
+void MainWindow::update_status()
+{
+    // Never wait behind another command or a pending asynchronous one.
+    if (m_io->isBusy())
+        return;
+    char state[IOManager::TextSize];
+    if (m_io->getString(state, "status active") != 0) {
+        // One failure is tolerated; the poll has nothing to show then.
+        if (++statusFailures > 1)
+            connectionLost();
+        return;
+    }
+    statusFailures = 0;
+
+    m_camStatusBar->update_status(state);
+    m_trackingStatusBar->update_status(state);
+    m_freqStatusBar->update_status(state);
+
+    if (isState(state, "wait")) {
+        const QString waiting = tr("measurement interrupted. Waiting for external synchronisation signal...");
+        statusBar()->showMessage(waiting, 4000);
+        // Stop must stay possible for the interrupted measurement.
+        m_startAction->setText(tr("Stop"));
+        if (!waitAnnounced) {
+            m_io->sendMessage("standard", "Milvor2", 1, waiting.toLatin1().constData());
+            waitAnnounced = true;
+        }
+    } else {
+        waitAnnounced = false;
+    }
+
+    if (m_startAction->text() == tr("Stop") && (isState(state, "none") || isState(state, "err"))) {
+        // Ended on the controller's side.
+        m_host->setMeasuring(false);
+        m_startAction->setText(tr("Start"));
+    }
+    const QString action = m_startAction->text();
+    if ((action == tr("Start") || action == tr("&Start")) && isState(state, "mea")) {
+        // Started by another client.
+        m_startAction->setText(tr("Stop"));
+        m_host->setMeasuring(true);
+    }
+}
+
+void MainWindow::connectionLost()
+{
+    onReceiveAppReadyToShutdown();
+
+    const ReconnectTimings &timings = reconnectTimings();
+    const bool canReconnect = m_versions->protocolVersion >= VersionTriple(1, 12, -1);
+    QMessageBox box(this);
+    box.setWindowTitle(tr("Command Error"));
+    box.setIcon(QMessageBox::Critical);
+    box.setText(tr("Connection to Controller lost.\nMilvor2 will be closed."));
+    box.setStandardButtons(QMessageBox::Ok);
+    box.setDefaultButton(QMessageBox::Ok);
+    if (canReconnect) {
+        m_reconnectButton = box.addButton(
+            QStringLiteral("%1 (%2)").arg(tr("Reconnect")).arg(timings.countdownSeconds), QMessageBox::ActionRole);
+        m_reconnectButton->setEnabled(false);
+    }
+    box.resize(300, box.height());
+    box.raise();
+
+    if (!m_reconnectSocket && sockioUdpOpen(&m_reconnectSocket, 0, SOCKIO_UDP_ANY_PORT) != 0)
+        m_reconnectSocket = nullptr;
+    m_reconnectIp = sockioResolveHost(m_ipDialog->trackboxIpText(0).toLatin1().constData());
+
+    if (canReconnect) {
+        m_reconnectClock.start();
+        QTimer::singleShot(timings.firstTestMs, this, &MainWindow::testReconnectPossible);
+    }
+
+    box.exec();
+    const bool reconnect = m_reconnectButton && box.clickedButton() == m_reconnectButton;
+    m_reconnectButton = nullptr;
+    // 42 makes the program entry build a new main window.
+    QCoreApplication::exit(reconnect ? 42 : 0);
+}
+
+void MainWindow::testReconnectPossible()
+{
+    // The box may have closed while this test was scheduled.
+    if (!m_reconnectButton)
+        return;
+    const ReconnectTimings &timings = reconnectTimings();
+    const int width = m_reconnectButton->width();
+
+    static const char query[] = "milvor2 get system access";
+    int received = -2;
+    if (m_reconnectSocket && sockioUdpSendTo(m_reconnectSocket, query, sizeof(query), m_reconnectIp, 50105, 200) == 0) {
+        char answer[301];
+        received = sockioUdpReceive(m_reconnectSocket, answer, 300, 100000, 0);
+        if (received > 0) {
+            answer[received] = '\0';
+            if (strcmp(answer, "milvor2 set system access full") == 0) {
+                m_reconnectButton->setText(tr("&Reconnect"));
+                m_reconnectButton->setMinimumWidth(width);
+                m_reconnectButton->setEnabled(true);
+                return;
+            }
+        }
+    }
+    const int interval = received == -1 ? timings.retryAfterSilenceMs : timings.retryMs;
+
+    const qint64 remaining = qint64(timings.countdownSeconds) * 1000 - m_reconnectClock.elapsed();
+    if (remaining <= 0) {
+        m_reconnectButton->setText(tr("&Reconnect"));
+        return;
+    }
+    m_reconnectButton->setText(QStringLiteral("%1 (%2)").arg(tr("&Reconnect")).arg(countdownSeconds(int(remaining))));
+    m_reconnectButton->setMinimumWidth(width);
+    QTimer::singleShot(interval, this, &MainWindow::testReconnectPossible);
+}
+
+void MainWindow::apply_search_hardware()
+{
+    SearchHardwareDlg dialog(this, m_io);
+    // Accepted means a search ran, whatever its outcome: tell the modules
+    // that the hardware may have changed.
+    if (dialog.update_and_exec() == 1)
+        m_io->sendMessage("GlobalEvent", "Milvor2", 2, "");
+}
 
 // ---------------------------------------------------------------- shutdown
 

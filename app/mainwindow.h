@@ -6,6 +6,7 @@
 #include "messageboxprovider.h"
 #include "preferences.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QToolButton>
@@ -25,10 +26,12 @@ class PluginHost;
 class QAction;
 class QDockWidget;
 class QMenu;
+class QPushButton;
 class QTimer;
 class RadioStatusBar;
 class TrackingStatusBar;
 struct BackendVersions;
+struct SockioSocket;
 
 // The start/stop button of the main tool bar: takes the keyboard focus
 // before it handles a press, so a focused editor commits its text first.
@@ -74,6 +77,22 @@ public:
     // The front-end version and build date, as the start-up messages and
     // the about dialog show them.
     static QString frontendLine(const QList<class ModuleInterface *> &modules);
+
+    // Timings of the reconnect offer after a lost connection; tests shorten
+    // them.
+    struct ReconnectTimings
+    {
+        int countdownSeconds = 30;
+        int firstTestMs = 100;
+        int retryMs = 500;
+        int retryAfterSilenceMs = 900;   // the controller did not answer at all
+    };
+    static ReconnectTimings &reconnectTimings();
+    // Whole seconds shown for the time left, a started second counting full.
+    static int countdownSeconds(int remainingMs);
+    // Status reads that failed in a row. It belongs to the program, not to
+    // one window: a window built after a reconnect starts with it.
+    static int statusFailureCount();
 
 signals:
     void sendOpenMessageBox(int severance, QString title, QString msg);
@@ -125,6 +144,7 @@ private:
     void sendStartupMessages();
     void registerMessageReceiver();
     void startMeasurementIfStopped();
+    void connectionLost();
     void shutdownWithCommand(const QString &command);
     void stopPolling();
     bool isCascadeMaster();
@@ -160,6 +180,12 @@ private:
     MainAppMessageReceiver *m_receiver = nullptr;
     QTimer *m_statusTimer = nullptr;
     bool m_measuring = false;
+
+    // Reconnect offer after a lost connection.
+    QPointer<QPushButton> m_reconnectButton;
+    QElapsedTimer m_reconnectClock;
+    SockioSocket *m_reconnectSocket = nullptr;
+    uint32_t m_reconnectIp = 0;
 };
 
 // Program entry helpers: translations from "lang", the joined argument text

@@ -54,6 +54,7 @@ private slots:
             "milvor2 get system protocol_version",
             "milvor2 get system controller_version",
             "milvor2 get system model",
+            "milvor2 get camera number_of_cameras",
             "milvor2 get system ethernet_mac",
             "milvor2 get status active",
             "milvor2 get system full_name",

@@ -1,0 +1,318 @@
+#include "controllersim.h"
+#include "iomanager.h"
+#include "mainwindow.h"
+#include "testmain.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString Status = QStringLiteral("milvor2 get status active");
+const QString AccessQuery = QStringLiteral("milvor2 get system access");
+
+// Runs the application's event loop, as the program entry does, until the
+// main window ends it; tick sees the modal box every 10 ms while one is
+// open. A guard ends a stuck loop with -1.
+int runEventLoop(const std::function<void(QMessageBox *)> &tick, int guardMs = 30000)
+{
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&tick] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box && box->isVisible())
+            tick(box);
+    });
+    poll.start(10);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+    guard.start(guardMs);
+    return QApplication::exec();
+}
+
+QAbstractButton *reconnectButton(QMessageBox *box)
+{
+    for (QAbstractButton *button : box->buttons()) {
+        if (box->buttonRole(button) == QMessageBox::ActionRole)
+            return button;
+    }
+    return nullptr;
+}
+
+QList<QDateTime> accessQueryTimes(const ControllerSim &sim)
+{
+    QList<QDateTime> times;
+    for (const ControllerSim::Received &r : sim.received()) {
+        if (r.transport == "udp" && r.text == AccessQuery.toLatin1())
+            times << r.time;
+    }
+    return times;
+}
+
+}
+
+// A main window against the simulated controller whose failed reads end
+// quickly.
+struct LossFixture
+{
+    ControllerSim sim;
+    std::unique_ptr<MainWindow> window;
+
+    bool start(const QString &protocol = "v1.12")
+    {
+        if (!sim.startOnFreeAddress())
+            return false;
+        sim.setParameter("system protocol_version", protocol);
+        sim.setParameter("cascade available", "no");
+        if (!open())
+            return false;
+        // The count belongs to the program: an earlier loss in this process
+        // must not shorten this one.
+        window->update_status();
+        return MainWindow::statusFailureCount() == 0;
+    }
+
+    bool open()
+    {
+        window.reset(new MainWindow("-host " + sim.addressText()));
+        if (window->startupEnded())
+            return false;
+        window->connection()->setDefaultTimeoutUs(100000);
+        return true;
+    }
+
+    int statusPolls() const { return sim.commands("tcp").count(Status); }
+};
+
+class TestConnectionLoss : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { MainWindow::reconnectTimings() = MainWindow::ReconnectTimings(); }
+
+    void reconnectBecomesUsableWhenTheControllerAnswers()
+    {
+        MainWindow::reconnectTimings().retryMs = 50;
+        MainWindow::reconnectTimings().retryAfterSilenceMs = 50;
+        LossFixture f;
+        QVERIFY(f.start());
+        QVERIFY(!QFile::exists(f.window->paths().layoutFile()));
+        f.sim.dropReply("");
+        f.sim.clearReceived();
+
+        bool seen = false;
+        QString title, text, firstText, lastText;
+        bool firstEnabled = true;
+        bool okIsDefault = false;
+        int buttons = 0;
+        int pollsAtBox = -1;
+        bool answering = false;
+        const int code = runEventLoop([&](QMessageBox *box) {
+            QAbstractButton *reconnect = reconnectButton(box);
+            if (!seen) {
+                seen = true;
+                title = box->windowTitle();
+                text = box->text();
+                buttons = box->buttons().size();
+                okIsDefault = box->defaultButton() == box->button(QMessageBox::Ok);
+                firstText = reconnect ? reconnect->text() : QString();
+                firstEnabled = reconnect && reconnect->isEnabled();
+                pollsAtBox = f.statusPolls();
+            }
+            // Let the test fail on silence a few times first.
+            if (!answering && accessQueryTimes(f.sim).size() >= 3) {
+                f.sim.clearFaults();
+                answering = true;
+            }
+            if (reconnect && reconnect->isEnabled()) {
+                lastText = reconnect->text();
+                reconnect->click();
+            }
+        });
+
+        QCOMPARE(code, 42);
+        QCOMPARE(title, QString("Command Error"));
+        QCOMPARE(text, QString("Connection to Controller lost.\nMilvor2 will be closed."));
+        QCOMPARE(buttons, 2);
+        QVERIFY(okIsDefault);
+        QCOMPARE(firstText, QString("Reconnect (30)"));
+        QVERIFY(!firstEnabled);
+        QCOMPARE(lastText, QString("&Reconnect"));
+        QCOMPARE(MainWindow::statusFailureCount(), 2);
+        // The window was wound down before the box opened: no polls since,
+        // layout saved, the preferences of a -host start left alone.
+        QCOMPARE(f.statusPolls(), pollsAtBox);
+        QVERIFY(!f.sim.commands("tcp").mid(pollsAtBox).contains("milvor2 getmsg"));
+        QVERIFY(QFile::exists(f.window->paths().layoutFile()));
+        QVERIFY(!QFile::exists(f.window->paths().preferencesFile()));
+    }
+
+    void olderControllerOffersOnlyOk()
+    {
+        LossFixture f;
+        QVERIFY(f.start("v1.11"));
+        f.sim.dropReply("");
+        f.sim.clearReceived();
+
+        QElapsedTimer open;
+        QStringList buttons;
+        bool clicked = false;
+        const int code = runEventLoop([&](QMessageBox *box) {
+            if (!open.isValid()) {
+                open.start();
+                for (QAbstractButton *button : box->buttons())
+                    buttons << button->text();
+            }
+            // Long enough for a first reconnect test to have run.
+            if (open.elapsed() > 400 && !clicked) {
+                clicked = true;
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+
+        QVERIFY(clicked);
+        QCOMPARE(code, 0);
+        QCOMPARE(buttons, QStringList{"OK"});
+        QVERIFY(accessQueryTimes(f.sim).isEmpty());
+    }
+
+    void countdownRunsOutWithoutAnswer()
+    {
+        MainWindow::reconnectTimings().countdownSeconds = 2;
+        MainWindow::reconnectTimings().retryMs = 10;
+        MainWindow::reconnectTimings().retryAfterSilenceMs = 10;
+        LossFixture f;
+        QVERIFY(f.start());
+        f.sim.dropReply("");
+        f.sim.clearReceived();
+
+        QStringList texts;
+        bool everEnabled = false;
+        QElapsedTimer sinceEnd;
+        int queriesAtEnd = -1;
+        bool clicked = false;
+        const int code = runEventLoop([&](QMessageBox *box) {
+            QAbstractButton *reconnect = reconnectButton(box);
+            if (!reconnect)
+                return;
+            if (texts.isEmpty() || texts.last() != reconnect->text())
+                texts << reconnect->text();
+            everEnabled = everEnabled || reconnect->isEnabled();
+            if (reconnect->text() == "&Reconnect" && !sinceEnd.isValid()) {
+                sinceEnd.start();
+                queriesAtEnd = accessQueryTimes(f.sim).size();
+            }
+            if (sinceEnd.isValid() && sinceEnd.elapsed() > 500 && !clicked) {
+                clicked = true;
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+
+        QVERIFY(clicked);
+        QCOMPARE(code, 0);
+        QCOMPARE(texts, (QStringList{"Reconnect (2)", "&Reconnect (2)", "&Reconnect (1)", "&Reconnect"}));
+        QVERIFY(!everEnabled);
+        // Nothing is tried once the time is up.
+        QCOMPARE(accessQueryTimes(f.sim).size(), queriesAtEnd);
+    }
+
+    void retryIntervalFollowsTheAnswer_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("no answer: the longer interval") << true;
+        QTest::newRow("access not full: the shorter interval") << false;
+    }
+    void retryIntervalFollowsTheAnswer()
+    {
+        QFETCH(bool, silent);
+        // Only the interval under test is long, so a wrong choice shows as
+        // a short gap.
+        const int interval = 400;
+        MainWindow::reconnectTimings().retryMs = silent ? 0 : interval;
+        MainWindow::reconnectTimings().retryAfterSilenceMs = silent ? interval : 0;
+        LossFixture f;
+        QVERIFY(f.start());
+        if (silent) {
+            f.sim.dropReply("");
+        } else {
+            f.sim.dropReply(Status);
+            f.sim.refuseFullAccess(true);
+        }
+        f.sim.clearReceived();
+
+        bool clicked = false;
+        bool everEnabled = false;
+        const int code = runEventLoop([&](QMessageBox *box) {
+            everEnabled = everEnabled || reconnectButton(box)->isEnabled();
+            if (accessQueryTimes(f.sim).size() >= 4 && !clicked) {
+                clicked = true;
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+
+        QVERIFY(clicked);
+        QCOMPARE(code, 0);
+        QVERIFY(!everEnabled);
+        const QList<QDateTime> times = accessQueryTimes(f.sim);
+        for (int i = 1; i < times.size(); ++i)
+            QVERIFY2(times.at(i - 1).msecsTo(times.at(i)) >= interval,
+                     qPrintable(QString::number(times.at(i - 1).msecsTo(times.at(i)))));
+    }
+
+    void countAfterALossCarriesIntoTheNextWindow()
+    {
+        LossFixture f;
+        QVERIFY(f.start("v1.11"));
+        f.sim.dropReply("");
+        const auto pressOk = [](QMessageBox *box) { box->button(QMessageBox::Ok)->click(); };
+        QCOMPARE(runEventLoop(pressOk), 0);
+        QCOMPARE(MainWindow::statusFailureCount(), 2);
+
+        // The next window: its first poll fails once, which is already the
+        // third failure in a row.
+        f.window.reset();
+        f.sim.clearFaults();
+        QVERIFY(f.open());
+        QCOMPARE(MainWindow::statusFailureCount(), 2);
+        f.sim.overrideReply(Status, "garbled", 1);
+        f.sim.clearReceived();
+
+        int pollsAtBox = -1;
+        const int code = runEventLoop([&](QMessageBox *box) {
+            if (pollsAtBox < 0)
+                pollsAtBox = f.statusPolls();
+            pressOk(box);
+        });
+        QCOMPARE(code, 0);
+        QCOMPARE(pollsAtBox, 1);
+        QCOMPARE(MainWindow::statusFailureCount(), 3);
+    }
+
+    void countdownShowsStartedSecondsAsWhole_data()
+    {
+        QTest::addColumn<int>("remainingMs");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("29.2 s") << 29200 << 30;
+        QTest::newRow("30 s") << 30000 << 30;
+        QTest::newRow("1.001 s") << 1001 << 2;
+        QTest::newRow("1 s") << 1000 << 1;
+        QTest::newRow("0.4 s") << 400 << 1;
+        QTest::newRow("1 ms") << 1 << 1;
+    }
+    void countdownShowsStartedSecondsAsWhole()
+    {
+        QFETCH(int, remainingMs);
+        QFETCH(int, seconds);
+        QCOMPARE(MainWindow::countdownSeconds(remainingMs), seconds);
+    }
+};
+
+MILVOR2_TEST_MAIN(TestConnectionLoss)
+#include "tst_connectionloss.moc"
