@@ -24,18 +24,6 @@ const char SetHead[] = "milvor2 set ";
 const char OkReply[] = "milvor2 ok";
 const int MaxText = IOManager::TextSize - 1;
 
-class BusLocker
-{
-public:
-    explicit BusLocker(SockioMutex *mutex) : m_mutex(mutex) { sockioMutexLock(m_mutex); }
-    ~BusLocker() { sockioMutexUnlock(m_mutex); }
-    BusLocker(const BusLocker &) = delete;
-    BusLocker &operator=(const BusLocker &) = delete;
-
-private:
-    SockioMutex *m_mutex;
-};
-
 bool startsWith(const char *text, const char *head)
 {
     return std::strncmp(text, head, std::strlen(head)) == 0;
@@ -620,7 +608,7 @@ int IOManager::registerReceiver(const char *name, MessageReceiver *receiver)
 {
     if (!name || !receiver)
         return -1;
-    BusLocker lock(m_busLock);
+    SockioLocker lock(m_busLock);
     QList<MessageReceiver *> &list = m_receivers[QByteArray(name)];
     if (list.contains(receiver))
         return -1;
@@ -632,7 +620,7 @@ int IOManager::unregisterReceiver(const char *name, MessageReceiver *receiver)
 {
     if (!name)
         return -1;
-    BusLocker lock(m_busLock);
+    SockioLocker lock(m_busLock);
     auto it = m_receivers.find(QByteArray(name));
     if (it == m_receivers.end() || !it->removeOne(receiver))
         return -1;
@@ -645,7 +633,7 @@ int IOManager::sendMessage(const char *target, const char *sender, int type, con
 {
     if (!target)
         return -1;
-    BusLocker lock(m_busLock);
+    SockioLocker lock(m_busLock);
     const QByteArray name(target);
     auto it = m_receivers.constFind(name);
     if (it == m_receivers.constEnd())

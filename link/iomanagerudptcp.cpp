@@ -31,23 +31,6 @@ bool isStatus(const char *reply, const char *state)
     return startsWith(reply, StatusPrefix) && strcmp(reply + strlen(StatusPrefix), state) == 0;
 }
 
-// A locker for the re-entrant mutexes of the socket layer.
-class SockioLocker
-{
-public:
-    explicit SockioLocker(SockioMutex *mutex) : m_mutex(mutex) { sockioMutexLock(m_mutex); }
-    ~SockioLocker() { unlock(); }
-    void unlock()
-    {
-        if (m_mutex)
-            sockioMutexUnlock(m_mutex);
-        m_mutex = nullptr;
-    }
-
-private:
-    SockioMutex *m_mutex;
-};
-
 struct Version
 {
     int part[3] = {0, 0, 0};

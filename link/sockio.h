@@ -56,6 +56,25 @@ int sockioTcpSend(SockioSocket *socket, const char *data, int length, uint32_t t
 int sockioWaitReadable(SockioSocket **sockets, int count, int *index, uint32_t timeoutUs);
 int sockioLocalAddress(SockioSocket *socket, uint32_t *ip, uint16_t *port);
 
+// Holds one of this layer's mutexes for a scope (or until unlock()).
+class SockioLocker
+{
+public:
+    explicit SockioLocker(SockioMutex *mutex) : m_mutex(mutex) { sockioMutexLock(m_mutex); }
+    ~SockioLocker() { unlock(); }
+    SockioLocker(const SockioLocker &) = delete;
+    SockioLocker &operator=(const SockioLocker &) = delete;
+    void unlock()
+    {
+        if (m_mutex)
+            sockioMutexUnlock(m_mutex);
+        m_mutex = nullptr;
+    }
+
+private:
+    SockioMutex *m_mutex;
+};
+
 uint32_t sockioResolveHost(const char *text);
 void sockioSplitIp(unsigned *b1, unsigned *b2, unsigned *b3, unsigned *b4, uint32_t ip);
 uint32_t sockioJoinIp(unsigned b1, unsigned b2, unsigned b3, unsigned b4);
