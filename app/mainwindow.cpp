@@ -374,22 +374,16 @@ void MainWindow::buildGui()
     startButton->setMinimumHeight(22);
     mainToolBar->addWidget(startButton);
 
-    m_camStatusBar = new CamStatusBar(m_io, this);
-    m_camStatusBar->setObjectName(QStringLiteral("QuickStatusToolBar"));
-    m_camStatusBar->setMinimumHeight(25);
-    addToolBar(m_camStatusBar);
-    m_freqStatusBar = new FreqStatusBar(m_io, this, m_versions);
-    m_freqStatusBar->setObjectName(QStringLiteral("FrequencyStatusToolBar"));
-    m_freqStatusBar->setMinimumHeight(25);
-    addToolBar(m_freqStatusBar);
-    m_trackingStatusBar = new TrackingStatusBar(m_io, this);
-    m_trackingStatusBar->setObjectName(QStringLiteral("TrackingStatusToolBar"));
-    m_trackingStatusBar->setMinimumHeight(25);
-    addToolBar(m_trackingStatusBar);
-    m_radioStatusBar = new RadioStatusBar(m_io, this, m_versions);
-    m_radioStatusBar->setObjectName(QStringLiteral("RadioStatusToolBar"));
-    m_radioStatusBar->setMinimumHeight(25);
-    addToolBar(m_radioStatusBar);
+    // The object names are what the window layout file knows them by.
+    const auto addStatusToolBar = [this](QToolBar *bar, const char *name) {
+        bar->setObjectName(QLatin1String(name));
+        bar->setMinimumHeight(25);
+        addToolBar(bar);
+    };
+    addStatusToolBar(m_camStatusBar = new CamStatusBar(m_io, this), "QuickStatusToolBar");
+    addStatusToolBar(m_freqStatusBar = new FreqStatusBar(m_io, this, m_versions), "FrequencyStatusToolBar");
+    addStatusToolBar(m_trackingStatusBar = new TrackingStatusBar(m_io, this), "TrackingStatusToolBar");
+    addStatusToolBar(m_radioStatusBar = new RadioStatusBar(m_io, this, m_versions), "RadioStatusToolBar");
 
     QMenu *milvor2 = createMenu(tr("&Milvor2"), 100);
     createMenu(tr("&Settings"), 200);
