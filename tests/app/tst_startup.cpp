@@ -1,4 +1,5 @@
 #include "controllersim.h"
+#include "eventdisplay.h"
 #include "iomanager.h"
 #include "mainwindow.h"
 #include "modalanswerer.h"
@@ -73,6 +74,21 @@ private slots:
         // A direct start neither reads nor writes the preferences.
         QVERIFY(!window->preferences().read);
         QVERIFY(!QFile::exists(window->paths().preferencesFile()));
+    }
+
+    void newerControllerSoftwareIsAnnounced()
+    {
+        ControllerSim sim;
+        QVERIFY(sim.startOnFreeAddress());
+        sim.setParameter("system version", "v2.16.0 build 3");
+        ModalAnswerer answerer;
+        answerer.answerAlways("OK");
+        std::unique_ptr<MainWindow> window(new MainWindow("-host " + sim.addressText()));
+        QVERIFY(!window->startupEnded());
+        const QString text = "The version of Milvor2 (v2.14.1) is older than the Controller version (v2.16.0)!";
+        QCOMPARE(answerer.seenTitles(), QStringList{"Milvor2"});
+        QCOMPARE(answerer.seenTexts(), QStringList{text + "\nPlease update Milvor2."});
+        QVERIFY(window->eventDisplay()->browser()->toPlainText().endsWith("(Milvor2) " + text + " Please update Milvor2."));
     }
 
     void startupFailuresEndWithExitCodeZero_data()
