@@ -58,6 +58,8 @@ public:
     ~MainWindow() override;
 
     void openMessageBox(int severity, QString title, QString text) override;
+    // The window's context menu: plugin docks, the event display, tool bars.
+    QMenu *createPopupMenu() override;
 
     bool startupEnded() const { return m_startupEnded; }
     int startupExitCode() const { return m_startupExitCode; }
@@ -123,7 +125,6 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    QMenu *createPopupMenu() override;
 
 private:
     void endStartup();
