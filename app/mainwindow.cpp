@@ -927,7 +927,11 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (readStatusActive() == QLatin1String("mea")) {
         QMessageBox box(QMessageBox::Question, tr("Quit Milvor2"), tr("Measurement is active. Stop measurement? "),
                         QMessageBox::Yes | QMessageBox::No, this);
-        box.setDefaultButton(static_cast<QPushButton *>(nullptr));
+        // No default button: Enter must not stop a measurement by accident.
+        for (QAbstractButton *button : box.buttons()) {
+            if (auto *push = qobject_cast<QPushButton *>(button))
+                push->setAutoDefault(false);
+        }
         if (box.exec() == QMessageBox::Yes)
             command = QStringLiteral("milvor2 tracking stop");
     }

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 #include <memory>
 #include <thread>
@@ -361,6 +363,40 @@ private slots:
         QCOMPARE(sent.last(), command);
         QVERIFY(sent.indexOf(Marker) >= 0);
         QVERIFY(QFile::exists(f.window->paths().layoutFile()));
+    }
+
+    void quitQuestionHasNoDefaultButton()
+    {
+        ModuleFixture f;
+        QVERIFY(f.start());
+        f.sim.setStatus("mea");
+        f.window->update_status();
+
+        // Return on the question must not answer it; only a click does.
+        bool sawBox = false;
+        bool hadDefault = false;
+        bool closedByReturn = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || sawBox)
+                return;
+            sawBox = true;
+            for (QAbstractButton *button : box->buttons()) {
+                if (auto *push = qobject_cast<QPushButton *>(button))
+                    hadDefault = hadDefault || push->isDefault();
+            }
+            QTest::keyClick(box, Qt::Key_Return);
+            closedByReturn = !box->isVisible();
+            if (!closedByReturn)
+                box->button(QMessageBox::No)->click();
+        });
+        poll.start(20);
+        QVERIFY(f.window->close());
+        QVERIFY(sawBox);
+        QVERIFY(!hadDefault);
+        QVERIFY(!closedByReturn);
+        QVERIFY(!f.sim.commands("tcp").contains("milvor2 tracking stop"));
     }
 };
 
