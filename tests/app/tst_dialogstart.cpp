@@ -84,6 +84,28 @@ private slots:
         QVERIFY(window->preferences().read);
     }
 
+    void refusedConnectionStillStoresTheChoice()
+    {
+        ControllerSim sim;
+        QVERIFY(sim.startOnFreeAddress());
+        sim.setParameter("system hostname", "box-8");
+        sim.refuseTcpConnections(true);
+        writePreferences(sim.addressText(), "box-8");
+        QFile::remove(preferencesPath() + ".bak");
+
+        ModalAnswerer answerer;
+        answerer.answerAlways("OK");
+        std::unique_ptr<MainWindow> window(new MainWindow("-directstart"));
+        QVERIFY(window->startupEnded());
+        QCOMPARE(window->startupExitCode(), 0);
+        QCOMPARE(answerer.seenTitles(), QStringList{"Error"});
+        QCOMPARE(answerer.seenTexts(),
+                 QStringList{"Cannot connect to Controller box-8:\nCheck cabling and network settings"});
+        // The preferences were written before the program ended.
+        QVERIFY(QFile::exists(preferencesPath() + ".bak"));
+        QCOMPARE(lastTrackbox().attribute("IP"), sim.addressText());
+    }
+
     void closingTheDialogEndsTheProgram()
     {
         // Nothing answers at the stored address: "-directstart" falls back to
