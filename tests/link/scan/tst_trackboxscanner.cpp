@@ -1,5 +1,6 @@
 #include "trackboxscanner.h"
 #include "controllersim.h"
+#include "scantestnetworks.h"
 #include "testmain.h"
 
 #include <QElapsedTimer>
@@ -10,31 +11,10 @@
 
 namespace {
 
-// The scan's "local networks": each simulated controller's own address
-// stands in for a broadcast address, which loopback cannot carry.
-QList<LocalNetwork> g_networks;
-QList<LocalNetwork> testNetworks()
-{
-    return g_networks;
-}
-
-LocalNetwork networkOf(const ControllerSim &sim)
-{
-    return {QStringLiteral("127.0.0.1"), sim.addressText()};
-}
-
 quint32 ipOf(const ControllerSim &sim)
 {
     return sim.address().toIPv4Address();
 }
-
-const QString Version = QStringLiteral("milvor2 get system version");
-const QString HostName = QStringLiteral("milvor2 get system hostname");
-const QString Serial = QStringLiteral("milvor2 get system controller_serial");
-const QString Protocol = QStringLiteral("milvor2 get system protocol_version");
-const QString Access = QStringLiteral("milvor2 get system access");
-const QString Slave = QStringLiteral("milvor2 get system slave");
-const QString Mac = QStringLiteral("milvor2 get system ethernet_mac");
 
 // What the selection dialog lists of a record.
 QStringList fields(const ScannedController &c)

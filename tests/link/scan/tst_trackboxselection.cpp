@@ -1,6 +1,7 @@
 #include "trackboxselection.h"
 #include "controllersim.h"
 #include "modalanswerer.h"
+#include "scantestnetworks.h"
 #include "testmain.h"
 
 #include <QComboBox>
@@ -13,26 +14,6 @@
 #include <QTimer>
 
 namespace {
-
-QList<LocalNetwork> g_networks;
-QList<LocalNetwork> testNetworks()
-{
-    return g_networks;
-}
-
-// A simulated controller's address stands in for a local broadcast address.
-LocalNetwork networkOf(const ControllerSim &sim)
-{
-    return {QStringLiteral("127.0.0.1"), sim.addressText()};
-}
-
-const QString Version = QStringLiteral("milvor2 get system version");
-const QString HostName = QStringLiteral("milvor2 get system hostname");
-const QString Serial = QStringLiteral("milvor2 get system controller_serial");
-const QString Protocol = QStringLiteral("milvor2 get system protocol_version");
-const QString Access = QStringLiteral("milvor2 get system access");
-const QString Slave = QStringLiteral("milvor2 get system slave");
-const QString Mac = QStringLiteral("milvor2 get system ethernet_mac");
 
 enum { ColName, ColSerial, ColAccess, ColVersion, ColIpNumerical, ColIp, ColPort, ColCascaded, ColMac };
 
