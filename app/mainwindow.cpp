@@ -688,11 +688,7 @@ void MainWindow::toggleMeasurement()
             statusBar()->showMessage(tr("measurement start unsuccessful!"), 4000);
             return;
         }
-        m_startAction->setText(tr("Stop"));
-        statusBar()->showMessage(tr("measurement started"), 2000);
-        m_io->sendMessage("standard", "Milvor2", 1, tr("measurement started").toLatin1().constData());
-        m_host->setMeasuring(true);
-        update_status();
+        measurementToggled(true);
     } else if (isState(state, "mea") || isState(state, "wait")) {
         char reply[IOManager::TextSize] = "";
         m_io->sendCommand(reply, "milvor2 tracking stop");
@@ -700,14 +696,21 @@ void MainWindow::toggleMeasurement()
             statusBar()->showMessage(tr("measurement stop unsuccessful"), 2000);
             return;
         }
-        m_startAction->setText(tr("Start"));
-        statusBar()->showMessage(tr("measurement stopped"), 2000);
-        m_io->sendMessage("standard", "Milvor2", 1, tr("measurement stopped").toLatin1().constData());
-        m_host->setMeasuring(false);
-        update_status();
+        measurementToggled(false);
     } else {
         update_status();
     }
+}
+
+// What the operator sees after a start or stop the controller accepted.
+void MainWindow::measurementToggled(bool started)
+{
+    const QString text = started ? tr("measurement started") : tr("measurement stopped");
+    m_startAction->setText(started ? tr("Stop") : tr("Start"));
+    statusBar()->showMessage(text, 2000);
+    m_io->sendMessage("standard", "Milvor2", 1, text.toLatin1().constData());
+    m_host->setMeasuring(started);
+    update_status();
 }
 
 void MainWindow::startMeasurementIfStopped()

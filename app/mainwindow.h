@@ -145,6 +145,7 @@ private:
     void sendStartupMessages();
     void registerMessageReceiver();
     void startMeasurementIfStopped();
+    void measurementToggled(bool started);
     void connectionLost();
     void shutdownWithCommand(const QString &command);
     void stopPolling();
