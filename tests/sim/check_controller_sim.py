@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs the controller-sim program from outside: start, one TCP command, the
-command log, and the ways it ends (SIGTERM, end of stdin, refused address).
+command log, the areas' answers (calibration, bodies), and the ways it ends
+(SIGTERM, end of stdin, refused address).
 
 Usage: check_controller_sim.py <path to controller-sim>
 """
@@ -11,20 +12,67 @@ import socket
 import subprocess
 import sys
 import tempfile
+import time
 
 from simprocess import PORT, TIMEOUT, fail, start_sim
 
 
-def ask(address, command):
-    with socket.create_connection((address, PORT), timeout=TIMEOUT) as connection:
-        connection.sendall(command + b"\0")
+class Client:
+    """One TCP connection; remembers how many receives each reply took."""
+
+    def __init__(self, address):
+        self.connection = socket.create_connection((address, PORT), timeout=TIMEOUT)
+        self.receives = 0
+
+    def ask(self, command):
+        self.connection.sendall(command + b"\0")
         reply = b""
+        self.receives = 0
         while not reply.endswith(b"\0"):
-            chunk = connection.recv(256)
+            chunk = self.connection.recv(65536)
+            self.receives += 1
             if not chunk:
                 break
             reply += chunk
         return reply
+
+    def close(self):
+        self.connection.close()
+
+
+def ask(address, command):
+    client = Client(address)
+    try:
+        return client.ask(command)
+    finally:
+        client.close()
+
+
+def expect(client, command, reply):
+    got = client.ask(command)
+    if got != reply + b"\0":
+        fail("%r: reply %r, expected %r" % (command, got, reply))
+
+
+def check_areas(address):
+    """The calibration and body areas answer as in the in-process
+    simulator with every area installed (tst_controllersim)."""
+    client = Client(address)
+    expect(client, b"milvor2 get cal available body", b"milvor2 set cal available body yes")
+    expect(client, b"milvor2 get body number_of_types", b"milvor2 set body number_of_types 1")
+    expect(client, b"milvor2 get body calibrated standard b01", b"milvor2 set body calibrated standard b01 yes")
+
+    # A body calibration runs to its end: "cal 1", then idle again.
+    expect(client, b"milvor2 cal body start", b"milvor2 ok")
+    expect(client, b"milvor2 get status active", b"milvor2 set status active cal")
+    expect(client, b"milvor2 get status step_active", b"milvor2 set status step_active cal 1")
+    deadline = time.monotonic() + TIMEOUT
+    while client.ask(b"milvor2 get status step_active") != b"milvor2 set status step_active none\0":
+        if time.monotonic() > deadline:
+            fail("the body calibration did not end")
+        time.sleep(0.1)
+    expect(client, b"milvor2 get status progress", b"milvor2 set status progress 1.000000")
+    client.close()
 
 
 def wait_exit(process):
@@ -47,6 +95,7 @@ def main():
         with open(log_path, "rb") as log:
             if log.read() != b"tcp milvor2 get status active\n":
                 fail("log does not hold the command")
+        check_areas(address)
         process.send_signal(signal.SIGTERM)
         if wait_exit(process) != 0:
             fail("exit code after SIGTERM: %d" % process.returncode)

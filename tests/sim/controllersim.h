@@ -111,8 +111,8 @@ public:
     // chmon"), such as the front end's probe. clearReceived() clears them too.
     QList<Received> probes() const;
 
-    // Extension point for the command families of later features (each in a
-    // file of its own). A handler returns true when it took the command; it
+    // How the areas (one folder each, simareas.h) add their command families.
+    // A handler returns true when it took the command; it
     // then sets *reply, or leaves it null for no reply at all. Handlers are
     // tried in the order added, before the built-in commands.
     using CommandHandler = std::function<bool(SimState &state, const QByteArray &command, QByteArray *reply)>;

@@ -2,6 +2,7 @@
 // for manual runs and for tests that start the program from outside.
 
 #include "controllersim.h"
+#include "simareas.h"
 #include "numericlocale.h"
 
 #include <QCommandLineParser>
@@ -80,7 +81,8 @@ int main(int argc, char **argv)
         QStringLiteral("TCP and UDP command port (default 50105)."), QStringLiteral("port"),
         QStringLiteral("50105"));
     const QCommandLineOption stateOption(QStringLiteral("state"),
-        QStringLiteral("State file (default: the shipped default state)."), QStringLiteral("file"));
+        QStringLiteral("State file (default: the shipped default state); the areas add their parameters to it."),
+        QStringLiteral("file"));
     const QCommandLineOption logOption(QStringLiteral("log"),
         QStringLiteral("Write every received command to this file."), QStringLiteral("file"));
     const QCommandLineOption rateOption(QStringLiteral("rate"),
@@ -111,6 +113,8 @@ int main(int argc, char **argv)
     ControllerSim sim;
     if (parser.isSet(stateOption) && !sim.loadState(parser.value(stateOption)))
         return fail(2, QStringLiteral("cannot load state file %1").arg(parser.value(stateOption)));
+    // The areas' parameters (calibration types, body model, ...) go on top of the state.
+    installAllAreas(sim);
     if (parser.isSet(logOption)) {
         QFile probe(parser.value(logOption));
         if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate))

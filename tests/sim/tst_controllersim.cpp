@@ -1,4 +1,5 @@
 #include "controllersim.h"
+#include "simareas.h"
 #include "testmain.h"
 
 #include <QElapsedTimer>
@@ -114,6 +115,9 @@ private slots:
     void droppedAndClosedCommands();
     void staleReplyFollowsTheReply();
     void rulesApplyInOrderAndGetUsedUp();
+    void allAreasAnswer_data();
+    void allAreasAnswer();
+    void bodyCalibrationRunWithAllAreas();
     void dataLinesWhileMeasuring();
     void startBindsLoopbackOnly();
     void loadState_data();
@@ -375,6 +379,58 @@ void TestControllerSim::rulesApplyInOrderAndGetUsedUp()
     sim->clearFaults();
     QCOMPARE(client.ask("milvor2 tracking start"), QByteArray("milvor2 ok"));
     QCOMPARE(client.ask("milvor2 get system access"), QByteArray("milvor2 set system access full"));
+}
+
+void TestControllerSim::allAreasAnswer_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("reply");
+
+    QTest::newRow("calibration available") << QByteArray("milvor2 get cal available body")
+                                           << QByteArray("milvor2 set cal available body yes");
+    QTest::newRow("calibration steps") << QByteArray("milvor2 get cal number_of_steps body")
+                                       << QByteArray("milvor2 set cal number_of_steps body 1");
+    QTest::newRow("calibration idle") << QByteArray("milvor2 get status step_active")
+                                      << QByteArray("milvor2 set status step_active none");
+    QTest::newRow("body types") << QByteArray("milvor2 get body number_of_types")
+                                << QByteArray("milvor2 set body number_of_types 1");
+    QTest::newRow("body calibrated") << QByteArray("milvor2 get body calibrated standard b2")
+                                     << QByteArray("milvor2 set body calibrated standard b02 yes");
+    QTest::newRow("body markers") << QByteArray("milvor2 get body number_of_marker standard b01")
+                                  << QByteArray("milvor2 set body number_of_marker standard b01 4");
+    QTest::newRow("body setting") << QByteArray("milvor2 set body desc standard b07 \"New\"")
+                                  << QByteArray("milvor2 ok");
+    QTest::newRow("hardware search") << QByteArray("milvor2 reinit") << QByteArray("milvor2 ok");
+    QTest::newRow("no message") << QByteArray("milvor2 getmsg") << QByteArray("milvor2 ok");
+    QTest::newRow("core stays") << QByteArray("milvor2 get system version")
+                                << QByteArray("milvor2 set system version v2.14.1");
+}
+
+void TestControllerSim::allAreasAnswer()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, reply);
+    ControllerSim withAreas;
+    installAllAreas(withAreas);
+    QVERIFY(withAreas.startOnFreeAddress());
+    Client client;
+    QVERIFY(client.connectTo(withAreas));
+    QCOMPARE(client.ask(command), reply);
+}
+
+void TestControllerSim::bodyCalibrationRunWithAllAreas()
+{
+    ControllerSim withAreas;
+    installAllAreas(withAreas);
+    QVERIFY(withAreas.startOnFreeAddress());
+    Client client;
+    QVERIFY(client.connectTo(withAreas));
+    QCOMPARE(client.ask("milvor2 cal body start"), QByteArray("milvor2 ok"));
+    QCOMPARE(client.ask("milvor2 get status active"), QByteArray("milvor2 set status active cal"));
+    QCOMPARE(client.ask("milvor2 get status step_active"), QByteArray("milvor2 set status step_active cal 1"));
+    QVERIFY(client.ask("milvor2 get status progress").startsWith("milvor2 set status progress 0."));
+    QCOMPARE(client.ask("milvor2 cal body stop"), QByteArray("milvor2 ok"));
+    QCOMPARE(client.ask("milvor2 get status active"), QByteArray("milvor2 set status active none"));
 }
 
 void TestControllerSim::dataLinesWhileMeasuring()

@@ -115,3 +115,25 @@ void setNewCalibration(ControllerSim &sim, const QVector<SimBodyMarker> &markers
         sim.setParameter(QStringLiteral("rigidlearn new_marker_cylinder") + label, simNumbers(m.cylinder, 4));
     }
 }
+
+void simarea::bodies(ControllerSim &sim)
+{
+    installBodies(sim);
+    setBodyTypes(sim, {{QStringLiteral("standard"), QStringLiteral("Standard"), 2}});
+    const QStringList names = {QStringLiteral("Pointer"), QStringLiteral("Head")};
+    for (int b = 0; b < names.size(); ++b) {
+        SimBody body;
+        body.number = b + 1;
+        body.desc = names.at(b);
+        // A flat cross of four markers, 40 to 70 mm from the centre.
+        for (int m = 0; m < 4; ++m) {
+            SimBodyMarker marker;
+            const double radius = 40.0 + 10.0 * m;
+            marker.position[m % 2] = (m < 2 ? 1 : -1) * radius;
+            marker.emission[2] = 1.0;
+            marker.emission[3] = 160.0;
+            body.markers.append(marker);
+        }
+        setBody(sim, body);
+    }
+}

@@ -60,6 +60,13 @@ void setBody(ControllerSim &sim, const SimBody &body);
 // "rigidlearn new_number_of_marker" and the new markers.
 void setNewCalibration(ControllerSim &sim, const QVector<SimBodyMarker> &markers);
 
+// The default body model: installBodies, one body type "standard" with the
+// two bodies of the default state ("Pointer" b01, "Head" b02), calibrated,
+// four markers each.
+namespace simarea {
+void bodies(ControllerSim &sim);
+}
+
 // Text of numbers as the controller writes them ("1.000 2.000 3.000").
 QString simNumbers(const double *values, int count);
 

@@ -31,4 +31,9 @@ struct SimHardwareScript
 // Call once per simulator, before the front end connects.
 void installHardware(ControllerSim &sim, const SimHardwareScript &script);
 
+namespace simarea {
+// installHardware with SimHardwareScript(): no slaves, a quick search.
+void hardware(ControllerSim &sim);
+}
+
 #endif

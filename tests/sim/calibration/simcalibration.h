@@ -24,6 +24,7 @@ struct SimCalibrationType
 {
     QString name;                             // "body", "digisense", "reflex_scan", ...
     QString description;                      // "cal type_desc <type>", quotes included
+    QString available = QStringLiteral("yes"); // "cal available <type>"
     QList<SimCalibrationStep> steps;
     QString numberOfSteps;                    // "cal number_of_steps"; empty: steps.size()
     int pause1Ms = 0;                         // "pause 1" this long after the start
@@ -43,5 +44,13 @@ struct SimCalibrationScript
 // Adds the types' parameters to the store and a command handler for the
 // runs. Call once per simulator, before the front end connects.
 void installCalibration(ControllerSim &sim, const SimCalibrationScript &script);
+
+// A body calibration of one step that runs 3 s, as a person sees it.
+SimCalibrationScript defaultCalibrationScript();
+
+namespace simarea {
+// installCalibration with the default script.
+void calibration(ControllerSim &sim);
+}
 
 #endif

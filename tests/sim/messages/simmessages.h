@@ -29,4 +29,9 @@ private:
 // for as long as the caller keeps it.
 std::shared_ptr<SimMessageQueue> installMessageQueue(ControllerSim &sim);
 
+namespace simarea {
+// An empty queue nobody posts to.
+void messages(ControllerSim &sim);
+}
+
 #endif

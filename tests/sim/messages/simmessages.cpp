@@ -40,3 +40,8 @@ std::shared_ptr<SimMessageQueue> installMessageQueue(ControllerSim &sim)
     });
     return queue;
 }
+
+void simarea::messages(ControllerSim &sim)
+{
+    installMessageQueue(sim);
+}

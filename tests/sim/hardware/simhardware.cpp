@@ -47,3 +47,8 @@ void installHardware(ControllerSim &sim, const SimHardwareScript &script)
         return true;
     });
 }
+
+void simarea::hardware(ControllerSim &sim)
+{
+    installHardware(sim, SimHardwareScript());
+}

@@ -260,6 +260,7 @@ void installCalibration(ControllerSim &sim, const SimCalibrationScript &script)
 {
     for (const SimCalibrationType &type : script.types) {
         sim.setParameter("cal type_desc " + type.name, type.description);
+        sim.setParameter("cal available " + type.name, type.available);
         sim.setParameter("cal number_of_steps " + type.name,
                          type.numberOfSteps.isEmpty() ? QString::number(type.steps.size()) : type.numberOfSteps);
         for (int i = 0; i < type.steps.size(); ++i) {
@@ -274,4 +275,24 @@ void installCalibration(ControllerSim &sim, const SimCalibrationScript &script)
     sim.addCommandHandler([machine](SimState &state, const QByteArray &command, QByteArray *reply) {
         return machine->handle(state, command, reply);
     });
+}
+
+SimCalibrationScript defaultCalibrationScript()
+{
+    SimCalibrationStep step;
+    step.pause = QStringLiteral("no 5");
+    step.description = QStringLiteral("\"Move the body through the measurement volume\"");
+    step.duration = QStringLiteral("3.0");
+    step.runMs = 3000;
+    SimCalibrationType body;
+    body.name = QStringLiteral("body");
+    body.description = QStringLiteral("\"Body calibration\"");
+    body.steps = {step};
+    body.calculateMs = 500;
+    return SimCalibrationScript{{body}};
+}
+
+void simarea::calibration(ControllerSim &sim)
+{
+    installCalibration(sim, defaultCalibrationScript());
 }
