@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs the controller-sim program from outside: start, one TCP command, the
-command log, the areas' answers (calibration, bodies), and the ways it ends
-(SIGTERM, end of stdin, refused address).
+command log, the areas' answers (calibration, bodies, status values of the
+data lines), and the ways it ends (SIGTERM, end of stdin, refused address).
 
 Usage: check_controller_sim.py <path to controller-sim>
 """
@@ -55,12 +55,14 @@ def expect(client, command, reply):
 
 
 def check_areas(address):
-    """The calibration and body areas answer as in the in-process
+    """The calibration, body and status areas answer as in the in-process
     simulator with every area installed (tst_controllersim)."""
     client = Client(address)
     expect(client, b"milvor2 get cal available body", b"milvor2 set cal available body yes")
     expect(client, b"milvor2 get body number_of_types", b"milvor2 set body number_of_types 1")
     expect(client, b"milvor2 get body calibrated standard b01", b"milvor2 set body calibrated standard b01 yes")
+    expect(client, b"milvor2 get status output_frequency", b"milvor2 set status output_frequency 250")
+    expect(client, b"milvor2 get status number_of_bodies", b"milvor2 set status number_of_bodies 0")
 
     # A body calibration runs to its end: "cal 1", then idle again.
     expect(client, b"milvor2 cal body start", b"milvor2 ok")
@@ -72,6 +74,11 @@ def check_areas(address):
             fail("the body calibration did not end")
         time.sleep(0.1)
     expect(client, b"milvor2 get status progress", b"milvor2 set status progress 1.000000")
+
+    # While measuring, the polled counts are those of --bodies.
+    expect(client, b"milvor2 tracking start", b"milvor2 ok")
+    expect(client, b"milvor2 get status number_of_bodies", b"milvor2 set status number_of_bodies 3")
+    expect(client, b"milvor2 tracking stop", b"milvor2 ok")
     client.close()
 
 
@@ -88,7 +95,7 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         log_path = os.path.join(folder, "commands.log")
 
-        process, address = start_sim(program, log_path)
+        process, address = start_sim(program, log_path, ["--rate", "250", "--bodies", "3"])
         reply = ask(address, b"milvor2 get status active")
         if reply != b"milvor2 set status active none\0":
             fail("reply %r" % reply)

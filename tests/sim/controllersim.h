@@ -31,6 +31,10 @@ struct SimState
     QString &status;          // none|mea|cal|err|wait
     QString transport;        // "tcp" or "udp"
     QHostAddress peer;
+    // What the data lines of a measurement carry (setFrameRate and friends).
+    double frameRate = 0;
+    int bodies = 0;
+    int markers = 0;
 };
 
 class ControllerSim

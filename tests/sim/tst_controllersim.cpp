@@ -118,6 +118,7 @@ private slots:
     void allAreasAnswer_data();
     void allAreasAnswer();
     void bodyCalibrationRunWithAllAreas();
+    void statusFollowsTheDataLines();
     void dataLinesWhileMeasuring();
     void startBindsLoopbackOnly();
     void loadState_data();
@@ -431,6 +432,45 @@ void TestControllerSim::bodyCalibrationRunWithAllAreas()
     QVERIFY(client.ask("milvor2 get status progress").startsWith("milvor2 set status progress 0."));
     QCOMPARE(client.ask("milvor2 cal body stop"), QByteArray("milvor2 ok"));
     QCOMPARE(client.ask("milvor2 get status active"), QByteArray("milvor2 set status active none"));
+}
+
+void TestControllerSim::statusFollowsTheDataLines()
+{
+    ControllerSim withAreas;
+    installAllAreas(withAreas);
+    withAreas.setBodyCount(3);
+    withAreas.setMarkerCount(5);
+    withAreas.setFrameRate(100);
+    QVERIFY(withAreas.startOnFreeAddress());
+    Client client;
+    QVERIFY(client.connectTo(withAreas));
+
+    const QList<QByteArray> polled = {"number_of_bodies", "number_of_marker", "number_of_rays c1",
+                                      "number_of_used_rays c04", "output_frequency"};
+    const auto values = [&client, &polled] {
+        QList<QByteArray> texts;
+        for (const QByteArray &what : polled) {
+            const QByteArray reply = client.ask("milvor2 get status " + what);
+            texts << reply.mid(reply.lastIndexOf(' ') + 1);
+        }
+        return texts.join(' ');
+    };
+    QCOMPARE(values(), QByteArray("0 0 0 0 100"));
+    QCOMPARE(client.ask("milvor2 get status number_of_rays c03"),
+             QByteArray("milvor2 set status number_of_rays c03 0"));
+    QVERIFY(client.ask("milvor2 get status number_of_rays c05").startsWith("milvor2 err "));
+
+    QCOMPARE(client.ask("milvor2 tracking start"), QByteArray("milvor2 ok"));
+    QCOMPARE(values(), QByteArray("3 5 5 5 100"));
+    withAreas.setFrameRate(59.94);
+    withAreas.setBodyCount(1);
+    QCOMPARE(values(), QByteArray("1 5 5 5 59.94"));
+    QCOMPARE(client.ask("milvor2 tracking stop"), QByteArray("milvor2 ok"));
+    QCOMPARE(values(), QByteArray("0 0 0 0 59.94"));
+
+    // An override still wins, as for any parameter.
+    withAreas.overrideReply("milvor2 get status output_frequency", "milvor2 err -2 \"unknown parameter\"");
+    QVERIFY(client.ask("milvor2 get status output_frequency").startsWith("milvor2 err "));
 }
 
 void TestControllerSim::dataLinesWhileMeasuring()
