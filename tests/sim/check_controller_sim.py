@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs the controller-sim program from outside: start, one TCP command, the
 command log, the areas' answers (calibration, bodies, status values of the
-data lines), and the ways it ends (SIGTERM, end of stdin, refused address).
+data lines), the reply faults of its flags, and the ways it ends (SIGTERM,
+end of stdin, refused address).
 
 Usage: check_controller_sim.py <path to controller-sim>
 """
@@ -90,6 +91,22 @@ def wait_exit(process):
         fail("controller-sim did not end")
 
 
+def check_reply_faults(program, log_path):
+    process, address = start_sim(program, log_path,
+                                 ["--split-replies", "--long-reply", "milvor2 get system hostname"])
+    client = Client(address)
+    reply = client.ask(b"milvor2 get system hostname")
+    if len(reply) != 10241 or not reply.startswith(b"milvor2 set system hostname tracker-simxx"):
+        fail("long reply of %d bytes: %r" % (len(reply), reply[:60]))
+    # Only the first such command; the others come in two segments.
+    expect(client, b"milvor2 get system hostname", b"milvor2 set system hostname tracker-sim")
+    if client.receives != 2:
+        fail("a split reply came in %d receives" % client.receives)
+    client.close()
+    process.send_signal(signal.SIGTERM)
+    wait_exit(process)
+
+
 def main():
     program = sys.argv[1]
     with tempfile.TemporaryDirectory() as folder:
@@ -106,6 +123,8 @@ def main():
         process.send_signal(signal.SIGTERM)
         if wait_exit(process) != 0:
             fail("exit code after SIGTERM: %d" % process.returncode)
+
+        check_reply_faults(program, log_path)
 
         # Closing its stdin ends the program as well.
         process, address = start_sim(program, log_path)

@@ -33,15 +33,16 @@ const QString kChmonDestination = QStringLiteral("output net chmon");
 const QString kChmonSenderPort = QStringLiteral("output net_sender_port chmon");
 const QString kSystemNet = QStringLiteral("system net");
 
-enum class FaultKind { Delay, Drop, Close, Stale, Override, Duplicate };
+enum class FaultKind { Delay, Drop, Close, Stale, Override, Duplicate, Split, Long };
 
 struct FaultRule
 {
     FaultKind kind;
     QByteArray prefix;
     int remaining;         // < 0: always
-    int delayMs = 0;
+    int delayMs = 0;       // delay, or the gap of a split reply
     QByteArray text;       // stale or override reply
+    int length = 0;        // long reply
 };
 
 // What the controller does about one command.
@@ -54,6 +55,7 @@ struct Outcome
     bool hasStale = false;
     QByteArray stale;
     bool duplicate = false;
+    int splitGapMs = 0;    // > 0: TCP reply in two segments this far apart
 };
 
 bool isLoopback(const QHostAddress &address)
@@ -202,6 +204,11 @@ Outcome ControllerSimPrivate::handleCommand(const QString &transport, const QHos
     outcome = execute(transport, peer, text);
     if (outcome.reply.size() > kMaxReplyLength)
         outcome.reply.truncate(kMaxReplyLength);
+    if (rule && rule->kind == FaultKind::Long && outcome.action == Outcome::Reply
+        && outcome.reply.size() < rule->length)
+        outcome.reply += QByteArray(rule->length - outcome.reply.size(), 'x');
+    if (rule && rule->kind == FaultKind::Split)
+        outcome.splitGapMs = qMax(1, rule->delayMs);
     if (rule && rule->kind == FaultKind::Delay)
         outcome.delayMs = rule->delayMs;
     if (rule && rule->kind == FaultKind::Stale) {
@@ -481,14 +488,28 @@ void SimWorker::replyTcp(QTcpSocket *socket, const Outcome &outcome)
     }
     if (outcome.action == Outcome::NoReply)
         return;
-    const auto write = [socket](const QByteArray &text) {
-        if (socket->state() == QAbstractSocket::ConnectedState)
-            socket->write(text + '\0');
+    const auto writeBytes = [socket](const QByteArray &bytes) {
+        if (socket->state() == QAbstractSocket::ConnectedState) {
+            socket->write(bytes);
+            socket->flush();
+        }
+    };
+    const auto write = [writeBytes](const QByteArray &text) { writeBytes(text + '\0'); };
+    const int splitGapMs = outcome.splitGapMs;
+    const auto send = [write, writeBytes, splitGapMs, socket](const QByteArray &text) {
+        if (splitGapMs <= 0) {
+            write(text);
+            return;
+        }
+        // Flushed at once and without Nagle's wait: each half is a segment.
+        const int half = text.size() / 2;
+        writeBytes(text.left(half));
+        QTimer::singleShot(splitGapMs, Qt::PreciseTimer, socket, [write, rest = text.mid(half)] { write(rest); });
     };
     if (outcome.delayMs > 0)
-        QTimer::singleShot(outcome.delayMs, Qt::PreciseTimer, socket, [write, reply = outcome.reply] { write(reply); });
+        QTimer::singleShot(outcome.delayMs, Qt::PreciseTimer, socket, [send, reply = outcome.reply] { send(reply); });
     else
-        write(outcome.reply);
+        send(outcome.reply);
     if (outcome.hasStale) {
         QTimer::singleShot(outcome.delayMs + kStaleReplyDelayMs, Qt::PreciseTimer, socket,
                            [write, stale = outcome.stale] { write(stale); });
@@ -802,6 +823,18 @@ void ControllerSim::duplicateReply(const QString &prefix, int times)
 {
     QMutexLocker lock(&d->mutex);
     d->faults.append({FaultKind::Duplicate, prefix.toLatin1(), times, 0, QByteArray()});
+}
+
+void ControllerSim::splitReply(const QString &prefix, int gapMs, int times)
+{
+    QMutexLocker lock(&d->mutex);
+    d->faults.append({FaultKind::Split, prefix.toLatin1(), times, gapMs, QByteArray()});
+}
+
+void ControllerSim::longReply(const QString &prefix, int length, int times)
+{
+    QMutexLocker lock(&d->mutex);
+    d->faults.append({FaultKind::Long, prefix.toLatin1(), times, 0, QByteArray(), length});
 }
 
 void ControllerSim::addCommandHandler(const CommandHandler &handler)

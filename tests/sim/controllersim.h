@@ -95,6 +95,12 @@ public:
     void addStaleReply(const QString &prefix, const QByteArray &extraReply, int times = 1);
     void overrideReply(const QString &prefix, const QByteArray &reply, int times = -1);
     void duplicateReply(const QString &prefix, int times = -1);
+    // Sends the reply over TCP in two segments gapMs apart: the first half of
+    // its text, then the rest with the NUL. UDP replies stay whole.
+    void splitReply(const QString &prefix, int gapMs = 50, int times = -1);
+    // Pads the reply's text with 'x' to length bytes (its NUL not counted),
+    // past the longest reply a controller sends.
+    void longReply(const QString &prefix, int length = 10240, int times = 1);
     void refuseFullAccess(bool refuse);
     // Closes the TCP command port (connections are refused) while UDP goes
     // on answering, or opens it again.

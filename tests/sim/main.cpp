@@ -89,7 +89,13 @@ int main(int argc, char **argv)
         QStringLiteral("Frame rate of the data lines in Hz (default 60)."), QStringLiteral("hz"));
     const QCommandLineOption bodiesOption(QStringLiteral("bodies"),
         QStringLiteral("Number of bodies in the 6d lines (default 2)."), QStringLiteral("n"));
-    parser.addOptions({addressOption, portOption, stateOption, logOption, rateOption, bodiesOption});
+    const QCommandLineOption splitOption(QStringLiteral("split-replies"),
+        QStringLiteral("Send every TCP reply in two segments 50 ms apart."));
+    const QCommandLineOption longOption(QStringLiteral("long-reply"),
+        QStringLiteral("Answer the first command that starts with this text with a 10 kB reply."),
+        QStringLiteral("command"));
+    parser.addOptions({addressOption, portOption, stateOption, logOption, rateOption, bodiesOption, splitOption,
+                       longOption});
     if (!parser.parse(app.arguments()))
         return fail(2, parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
@@ -134,6 +140,12 @@ int main(int argc, char **argv)
             return fail(2, QStringLiteral("bad body count %1").arg(parser.value(bodiesOption)));
         sim.setBodyCount(bodies);
     }
+
+    // The long reply's rule comes first: it is the one asked for by name.
+    if (parser.isSet(longOption))
+        sim.longReply(parser.value(longOption));
+    if (parser.isSet(splitOption))
+        sim.splitReply(QString());
 
     if (!installSignalHandlers())
         return fail(1, QStringLiteral("cannot install signal handlers"));

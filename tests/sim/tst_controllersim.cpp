@@ -115,6 +115,8 @@ private slots:
     void droppedAndClosedCommands();
     void staleReplyFollowsTheReply();
     void rulesApplyInOrderAndGetUsedUp();
+    void splitReplyComesInTwoSegments();
+    void longReplyOnce();
     void allAreasAnswer_data();
     void allAreasAnswer();
     void bodyCalibrationRunWithAllAreas();
@@ -380,6 +382,48 @@ void TestControllerSim::rulesApplyInOrderAndGetUsedUp()
     sim->clearFaults();
     QCOMPARE(client.ask("milvor2 tracking start"), QByteArray("milvor2 ok"));
     QCOMPARE(client.ask("milvor2 get system access"), QByteArray("milvor2 set system access full"));
+}
+
+void TestControllerSim::splitReplyComesInTwoSegments()
+{
+    sim->splitReply("milvor2 get status", 80);
+    Client client;
+    QVERIFY(client.connectTo(*sim));
+    QElapsedTimer clock;
+    clock.start();
+    client.send(QByteArray("milvor2 get status active\0", 26));
+
+    // The first half alone, without its NUL; the rest after the gap.
+    const QByteArray whole = "milvor2 set status active none";
+    QVERIFY(client.socket.waitForReadyRead(3000));
+    const QByteArray first = client.socket.readAll();
+    QCOMPARE(first, whole.left(whole.size() / 2));
+    QByteArray reply;
+    QVERIFY(client.next(&reply));
+    QVERIFY2(clock.elapsed() >= 70, QByteArray::number(clock.elapsed()).constData());
+    QCOMPARE(first + reply, whole);
+    client.buffer.clear();
+
+    // Other commands and UDP replies stay whole.
+    QCOMPARE(client.ask("milvor2 get system version"), QByteArray("milvor2 set system version v2.14.1"));
+    QUdpSocket udp;
+    QVERIFY(udp.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    QCOMPARE(askUdp(udp, *sim, "milvor2 get status active").data(), whole + '\0');
+}
+
+void TestControllerSim::longReplyOnce()
+{
+    sim->longReply("milvor2 get system hostname");
+    Client client;
+    QVERIFY(client.connectTo(*sim));
+    const QByteArray normal = "milvor2 set system hostname tracker-sim";
+    QCOMPARE(client.ask("milvor2 get system hostname"), normal + QByteArray(10240 - normal.size(), 'x'));
+    QCOMPARE(client.ask("milvor2 get system hostname"), normal);
+
+    sim->longReply("milvor2 get system version", 500, 2);
+    QCOMPARE(client.ask("milvor2 get system version").size(), 500);
+    QCOMPARE(client.ask("milvor2 get system version").size(), 500);
+    QCOMPARE(client.ask("milvor2 get system version"), QByteArray("milvor2 set system version v2.14.1"));
 }
 
 void TestControllerSim::allAreasAnswer_data()
