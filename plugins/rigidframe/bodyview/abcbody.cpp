@@ -144,26 +144,27 @@ bool abcBody::commit()
     return true;
 }
 
+// Undo and redo mirror each other: the newest entry of one history becomes
+// the transform, the current one goes onto the other history.
+void abcBody::stepHistory(QVector<bsMatrix> &from, QVector<bsMatrix> &to)
+{
+    if (from.isEmpty())
+        return;
+    to.append(m_savedTransform);
+    m_transform = from.last();
+    m_savedTransform = m_transform;
+    from.removeLast();
+    setModified();
+}
+
 void abcBody::undo()
 {
-    if (m_undoList.isEmpty())
-        return;
-    m_redoList.append(m_savedTransform);
-    m_transform = m_undoList.last();
-    m_savedTransform = m_transform;
-    m_undoList.removeLast();
-    setModified();
+    stepHistory(m_undoList, m_redoList);
 }
 
 void abcBody::redo()
 {
-    if (m_redoList.isEmpty())
-        return;
-    m_undoList.append(m_savedTransform);
-    m_transform = m_redoList.last();
-    m_savedTransform = m_transform;
-    m_redoList.removeLast();
-    setModified();
+    stepHistory(m_redoList, m_undoList);
 }
 
 void abcBody::draw()

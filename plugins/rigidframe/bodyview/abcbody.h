@@ -95,6 +95,7 @@ signals:
 
 private:
     void setModified();
+    void stepHistory(QVector<bsMatrix> &from, QVector<bsMatrix> &to);
 
     bsMatrix m_transform;
     bsMatrix m_savedTransform;
