@@ -52,7 +52,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class BackendVersions;
+struct BackendVersions;
 class IOManager;
 class MessageReceiver;
 class QAction;
