@@ -26,4 +26,12 @@ function(milvor2_add_plugin name)
     LIBRARY_OUTPUT_DIRECTORY ${P_OUTPUT_DIRECTORY}
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
+  # The vptr check refers to the type information of every class it sees
+  # called through a pointer, among them the program's connection classes,
+  # which a plugin reaches only through their virtual tables and never
+  # links. The rest of both sanitizers stays on in plugins; the program
+  # checks its own calls.
+  if(MILVOR2_SANITIZE)
+    target_compile_options(${name} PRIVATE -fno-sanitize=vptr)
+  endif()
 endfunction()
