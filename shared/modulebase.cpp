@@ -5,6 +5,17 @@
 
 #include <QAction>
 
+namespace {
+
+// A null name stays null, so the connection refuses it as it would the
+// module's own call.
+const char *nameText(const QByteArray &name)
+{
+    return name.isNull() ? nullptr : name.constData();
+}
+
+} // namespace
+
 ModuleBase::ModuleBase()
 {
     registerModuleMetaTypes();
@@ -97,12 +108,7 @@ void ModuleBase::deleteGui()
 
 int ModuleBase::registerReceiver(const char *name, MessageReceiver *receiver)
 {
-    if (!m_io)
-        return -1;
-    const int result = m_io->registerReceiver(name, receiver);
-    if (result == 0)
-        m_registrations.append({Registration::Receiver, QByteArray(name), receiver, nullptr});
-    return result;
+    return make({Registration::Receiver, QByteArray(name), receiver, nullptr});
 }
 
 int ModuleBase::unregisterReceiver(const char *name, MessageReceiver *receiver)
@@ -112,13 +118,7 @@ int ModuleBase::unregisterReceiver(const char *name, MessageReceiver *receiver)
 
 int ModuleBase::addRequester(Requester *requester)
 {
-    if (!m_io)
-        return -1;
-    const int result = m_io->addRequester(requester);
-    const Registration registration{Registration::Listener, QByteArray(), nullptr, requester};
-    if (result == 0 && requester && !m_registrations.contains(registration))
-        m_registrations.append(registration);
-    return result;
+    return make({Registration::Listener, QByteArray(), nullptr, requester});
 }
 
 int ModuleBase::removeRequester(Requester *requester)
@@ -128,17 +128,33 @@ int ModuleBase::removeRequester(Requester *requester)
 
 int ModuleBase::subscribeData(const char *lineKind, Requester *requester)
 {
-    if (!m_io)
-        return -1;
-    const int result = m_io->subscribeData(lineKind, requester);
-    if (result == 0)
-        m_registrations.append({Registration::Subscription, QByteArray(lineKind), nullptr, requester});
-    return result;
+    return make({Registration::Subscription, QByteArray(lineKind), nullptr, requester});
 }
 
 int ModuleBase::unsubscribeData(const char *lineKind, Requester *requester)
 {
     return forget({Registration::Subscription, QByteArray(lineKind), nullptr, requester});
+}
+
+int ModuleBase::make(const Registration &registration)
+{
+    if (!m_io)
+        return -1;
+    int result = -1;
+    switch (registration.kind) {
+    case Registration::Receiver:
+        result = m_io->registerReceiver(nameText(registration.name), registration.receiver);
+        break;
+    case Registration::Listener:
+        result = m_io->addRequester(registration.requester);
+        break;
+    case Registration::Subscription:
+        result = m_io->subscribeData(nameText(registration.name), registration.requester);
+        break;
+    }
+    if (result == 0 && !m_registrations.contains(registration))
+        m_registrations.append(registration);
+    return result;
 }
 
 int ModuleBase::forget(const Registration &registration)
@@ -148,11 +164,11 @@ int ModuleBase::forget(const Registration &registration)
         return -1;
     switch (registration.kind) {
     case Registration::Receiver:
-        return m_io->unregisterReceiver(registration.name.constData(), registration.receiver);
+        return m_io->unregisterReceiver(nameText(registration.name), registration.receiver);
     case Registration::Listener:
         return m_io->removeRequester(registration.requester);
     case Registration::Subscription:
-        return m_io->unsubscribeData(registration.name.constData(), registration.requester);
+        return m_io->unsubscribeData(nameText(registration.name), registration.requester);
     }
     return -1;
 }

@@ -3,7 +3,8 @@
 
 // The common part of every module. milvor2_add_plugin compiles it into each
 // plugin, so every plugin has its own hidden copy and nothing of it crosses
-// a library boundary except through ModuleInterface.
+// a library boundary except through ModuleInterface. The base declares the
+// interface to Qt; a module needs only Q_OBJECT and Q_PLUGIN_METADATA:
 //
 //     class FooModule : public ModuleBase
 //     {
@@ -15,27 +16,30 @@
 //     protected:
 //         void buildGui() override
 //         {
-//             FooDialog *dialog = own(new FooDialog(io(), parentWidget()));
+//             FooDialog *dialog = new FooDialog(io(), parentWidget());
 //             QAction *open = newAction(tr("&Foo..."));
 //             connect(open, &QAction::triggered, dialog, &FooDialog::show);
-//             addEntry(open, 350, tr("&Calibration"), MenuOrder, dialog, false);
+//             addEntry(open, 350, tr("&Calibration"), 300, dialog, false);
 //             registerReceiver("FooModule", &m_receiver);
 //         }
+//         FooReceiver m_receiver;
 //     };
 //
 // What the base guarantees:
-// - The four host properties are kept and offered typed; they are valid from
-//   setModuleProperty on (always before buildGui) until the module is deleted.
-// - buildGui runs once, on the first menuEntries call; every later call
-//   returns the same list.
+// - The four host properties are kept and offered typed from their
+//   setModuleProperty call on, which is always before buildGui. The host
+//   deletes the module before the connection and the main window.
+// - buildGui runs once, on the first menuEntries call; later calls return
+//   the same list, and an empty one after releaseModuleGui (nothing is
+//   built again).
 // - Everything handed to own(), newAction() and addEntry() is deleted in
 //   releaseModuleGui (or, for a module the host never kept, in the
-//   destructor), together with the entry records. An object that was
-//   deleted earlier, e.g. as the child of another owned object, is passed
-//   over, so the order of owning does not matter.
+//   destructor), in the order it was owned, together with the entry
+//   records. An object already deleted, e.g. as the child of one deleted
+//   before it, is passed over, so nothing is deleted twice.
 // - Bus names, Requesters and data subscriptions made through the helpers
-//   below are undone in aboutToShutdown, while the connection still works.
-//   The destructor never touches the connection: it may be gone by then.
+//   below are undone in aboutToShutdown, last made first, while the
+//   connection still works. The destructor never touches the connection.
 //
 // Overriding: call ModuleBase::setModuleProperty first, so io() and the
 // others are set when your code runs. In aboutToShutdown and
@@ -102,8 +106,9 @@ protected:
                               QObject *widget = nullptr, bool enabledWhileMeasuring = true);
 
     // Connection registrations that aboutToShutdown undoes. Each returns what
-    // the connection returned; only a successful one is remembered. The
-    // counterparts undo one early and forget it.
+    // the connection returned (-1 before "CommandManager" was set); only a
+    // successful one is remembered. The counterparts undo one early and
+    // forget it.
     int registerReceiver(const char *name, MessageReceiver *receiver);
     int unregisterReceiver(const char *name, MessageReceiver *receiver);
     int addRequester(Requester *requester);
@@ -128,6 +133,7 @@ private:
 
     void ownObject(QObject *object);
     void deleteGui();
+    int make(const Registration &registration);
     int forget(const Registration &registration);
 
     IOManager *m_io = nullptr;
