@@ -5,6 +5,10 @@
 # stay out of the program's folder). LIBS are the shared component libraries
 # the plugin compiles in.
 #
+# Every plugin compiles in its own hidden copy of the module base
+# (shared/modulebase.*): no library to ship beside the program, and plugins
+# built against different versions of the base never clash.
+#
 # Symbols stay hidden, those of the linked static libraries included, so
 # that classes of the same name in two plugins never clash. Unresolved
 # symbols fail the link: the program would pass over such a plugin silently.
@@ -13,7 +17,8 @@ function(milvor2_add_plugin name)
   if(NOT P_OUTPUT_DIRECTORY)
     set(P_OUTPUT_DIRECTORY ${MILVOR2_PLUGIN_DIR})
   endif()
-  add_library(${name} MODULE ${P_SOURCES})
+  add_library(${name} MODULE ${P_SOURCES}
+    ${PROJECT_SOURCE_DIR}/shared/modulebase.cpp ${PROJECT_SOURCE_DIR}/shared/modulebase.h)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/shared)
   target_link_libraries(${name} PRIVATE Qt5::Core Qt5::Gui Qt5::Widgets ${P_LIBS})
   target_link_options(${name} PRIVATE "LINKER:--exclude-libs,ALL" "LINKER:--no-undefined")
@@ -21,4 +26,12 @@ function(milvor2_add_plugin name)
     LIBRARY_OUTPUT_DIRECTORY ${P_OUTPUT_DIRECTORY}
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
+  # The vptr check refers to the type information of every class it sees
+  # called through a pointer, among them the program's connection classes,
+  # which a plugin reaches only through their virtual tables and never
+  # links. The rest of both sanitizers stays on in plugins; the program
+  # checks its own calls.
+  if(MILVOR2_SANITIZE)
+    target_compile_options(${name} PRIVATE -fno-sanitize=vptr)
+  endif()
 endfunction()

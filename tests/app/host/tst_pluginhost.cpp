@@ -4,6 +4,7 @@
 #include "iomanager.h"
 #include "moduleinterface.h"
 #include "pluginhost.h"
+#include "requester.h"
 
 #include <QAction>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolBar>
@@ -20,17 +22,37 @@
 
 namespace {
 
+// The bus and the measurement listeners are the real ones; data lines go
+// straight to the subscribers.
 class FakeIOManager : public IOManager
 {
 public:
     FakeIOManager() : IOManager(nullptr) {}
-    int subscribeData(const char *, Requester *) override { return 0; }
-    int unsubscribeData(const char *, Requester *) override { return 0; }
+    int subscribeData(const char *lineKind, Requester *requester) override
+    {
+        if (subscriptions.contains({lineKind, requester}))
+            return -1;
+        subscriptions.append({lineKind, requester});
+        return 0;
+    }
+    int unsubscribeData(const char *lineKind, Requester *requester) override
+    {
+        return subscriptions.removeAll({lineKind, requester}) == 1 ? 0 : -1;
+    }
+    void sendData(const char *lineKind, const char *line)
+    {
+        for (const auto &subscription : qAsConst(subscriptions)) {
+            if (subscription.first == lineKind)
+                subscription.second->receiveData(lineKind, line);
+        }
+    }
     int transact(char *reply, const char *) override
     {
         reply[0] = '\0';
         return -1;
     }
+
+    QList<QPair<QByteArray, Requester *>> subscriptions;
 };
 
 const QString Menus = "a_menus.so";
@@ -203,6 +225,7 @@ private slots:
     void hasModule();
     void measuringDisablesListedActions();
     void shutdownAndReleaseOnlyKeptModules();
+    void moduleBaseUndoesConnectionAndDeletesGui();
     void menuRefreshesActionsBeforeOpening_data();
     void menuRefreshesActionsBeforeOpening();
 };
@@ -460,6 +483,55 @@ void TestPluginHost::shutdownAndReleaseOnlyKeptModules()
                                    "GUI Test Menus|destroyed", "GUI Test Docks|destroyed"}));
     QVERIFY(f.host->modules().isEmpty());
     QVERIFY(!f.host->hasModule("GUI Test Menus"));
+}
+
+void TestPluginHost::moduleBaseUndoesConnectionAndDeletesGui()
+{
+    HostFixture f({Menus, Docks}, false);
+    f.load();
+    const QStringList names = {"GUI Test Menus", "GUI Test Docks"};
+    QCOMPARE(menuModuleNames(f.host->modules()), names);
+
+    // Everything the modules built, as the host saw it.
+    QList<QPointer<QObject>> gui;
+    for (ModuleInterface *module : f.host->modules()) {
+        for (ModuleMenuEntry *entry : module->menuEntries())
+            gui << entry->action << entry->widget;
+    }
+    gui.removeAll(nullptr);
+    QCOMPARE(gui.size(), 4 + 4 + 4); // all actions; a tool bar, two docks and a dialog
+    const auto traffic = [&f] {
+        qApp->setProperty("milvor2test.calls", QStringList());
+        QStringList replies;
+        for (const char *name : {"GUI Test Menus", "GUI Test Docks"})
+            replies << QString::number(f.io.sendMessage(name, "Test", 7, "hello"));
+        f.io.notifyMeasurementStarted();
+        f.io.sendData("6d", "6d 1 0.0");
+        return replies + calls();
+    };
+
+    // Registered through the base while building.
+    QCOMPARE(traffic(), QStringList({"0", "0", "GUI Test Menus|message|Test|7|hello",
+                                     "GUI Test Docks|message|Test|7|hello", "GUI Test Menus|measurementStarted",
+                                     "GUI Test Docks|measurementStarted", "GUI Test Menus|data|6d|6d 1 0.0",
+                                     "GUI Test Docks|data|6d|6d 1 0.0"}));
+
+    // Shutting down ends the connection's ties and leaves the GUI alone.
+    f.host->shutdownModules();
+    QCOMPARE(traffic(), QStringList({"-1", "-1"}));
+    QVERIFY(f.io.subscriptions.isEmpty());
+    QVERIFY(!gui.contains(nullptr));
+
+    // Releasing deletes every owned object and entry; the module still lives.
+    for (ModuleInterface *module : f.host->modules()) {
+        module->releaseModuleGui();
+        QVERIFY(module->menuEntries().isEmpty());
+    }
+    for (const QPointer<QObject> &object : gui)
+        QVERIFY(!object);
+    QVERIFY(!f.window->findChild<QDockWidget *>());
+    QVERIFY(!f.window->findChild<QToolBar *>("DocksToolBar"));
+    QCOMPARE(calls().filter("|destroyed"), QStringList());
 }
 
 void TestPluginHost::menuRefreshesActionsBeforeOpening_data()

@@ -33,7 +33,7 @@ private:
 // tells things at start-up. When it winds down it records which of the files
 // named in the application property "milvor2test.watchFiles" exist, and
 // still talks to the controller once.
-class CalibrationModule : public QObject, public RecordingModule
+class CalibrationModule : public RecordingModule
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID ModuleInterface_iid)
@@ -76,7 +76,7 @@ public:
     }
 
 protected:
-    void build() override { addEntry(newAction("Body calibration"), 350, "&Calibration", 300, nullptr, 0); }
+    void buildGui() override { addEntry(newAction("Body calibration"), 350, "&Calibration", 300, nullptr, 0); }
 
 private:
     IOManager *m_io = nullptr;

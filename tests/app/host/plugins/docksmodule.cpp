@@ -5,35 +5,36 @@
 
 // A tool bar, two docks, a dialog-like widget the host must leave alone, and
 // entries for "&Tools" with another order than its creator gave.
-class DocksModule : public QObject, public RecordingModule
+class DocksModule : public RecordingModule
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID ModuleInterface_iid)
-    Q_INTERFACES(ModuleInterface)
 
 public:
     DocksModule() : RecordingModule("GUI Test Docks") {}
 
 protected:
-    void build() override
+    void buildGui() override
     {
-        QToolBar *toolBar = own(new QToolBar("Docks Tool Bar"));
+        QToolBar *toolBar = new QToolBar("Docks Tool Bar");
         toolBar->setObjectName("DocksToolBar");
-        addEntry(nullptr, 0, QString(), 0, toolBar, 1);
+        addEntry(nullptr, 0, QString(), 0, toolBar);
 
-        QDockWidget *view = own(new QDockWidget("Docks View", m_parent));
+        QDockWidget *view = new QDockWidget("Docks View", parentWidget());
         view->setFeatures(QDockWidget::NoDockWidgetFeatures);
-        addEntry(view->toggleViewAction(), 2000, "&Display", 400, view, 1);
+        addEntry(view->toggleViewAction(), 2000, "&Display", 400, view);
 
-        QDockWidget *preset = own(new QDockWidget("Docks Preset", m_parent));
+        QDockWidget *preset = new QDockWidget("Docks Preset", parentWidget());
         preset->setObjectName("PresetDock");
-        addEntry(preset->toggleViewAction(), 3000, "&Display", 400, preset, 0);
+        addEntry(preset->toggleViewAction(), 3000, "&Display", 400, preset, false);
 
-        addEntry(newAction("Docks 150"), 150, "&Tools", 50, nullptr, 1);
+        addEntry(newAction("Docks 150"), 150, "&Tools", 50);
 
-        QWidget *dialog = own(new QWidget);
+        QWidget *dialog = new QWidget;
         dialog->setObjectName("DocksDialog");
-        addEntry(newAction("Docks Extra"), 300, "&Extra", 500, dialog, 1);
+        addEntry(newAction("Docks Extra"), 300, "&Extra", 500, dialog);
+
+        listen();
     }
 };
 

@@ -5,12 +5,13 @@
 // into the application object's property "milvor2test.calls" as
 // "<module name>|<operation>[|<details>]", where the test reads it back.
 
-#include "moduleinterface.h"
+#include "messagereceiver.h"
+#include "modulebase.h"
+#include "requester.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QStringList>
-#include <QWidget>
 
 inline void recordCall(const QString &text)
 {
@@ -28,26 +29,55 @@ inline QString pointerText(const void *pointer)
     return QString::number(reinterpret_cast<quintptr>(pointer), 16);
 }
 
-class RecordingModule : public ModuleInterface
+// "<module>|setModuleProperty|<name>|<type name>:<value text>"
+inline QString propertyCall(const QString &module, const QString &name, const QVariant &value, const QString &text)
+{
+    return module + "|setModuleProperty|" + name + "|" + value.typeName() + ":" + text;
+}
+
+// What reaches a module through the connection: bus messages as
+// "<module>|message|<sender>|<type>|<text>", measurement notifications as
+// "<module>|measurementStarted" / "…Stopped", data lines as
+// "<module>|data|<kind>|<line>".
+class TrafficRecorder : public MessageReceiver, public Requester
 {
 public:
-    explicit RecordingModule(const QString &name) : m_name(name) { registerModuleMetaTypes(); }
+    explicit TrafficRecorder(const QString &module) : m_module(module) {}
 
-    ~RecordingModule() override
+    int receiveMessage(int type, const char *sender, const char *text) override
     {
-        recordCall(m_name + "|destroyed");
-        qDeleteAll(m_entries);
+        recordCall(QStringList{m_module, "message", sender, QString::number(type), text}.join('|'));
+        return 0;
     }
+    int receiveData(const char *lineKind, const char *line) override
+    {
+        recordCall(QStringList{m_module, "data", lineKind, line}.join('|'));
+        return 0;
+    }
+    void measurementStarted() override { recordCall(m_module + "|measurementStarted"); }
+    void measurementStopped() override { recordCall(m_module + "|measurementStopped"); }
 
-    void aboutToShutdown() override { recordCall(m_name + "|aboutToShutdown"); }
+private:
+    QString m_module;
+};
+
+class RecordingModule : public ModuleBase
+{
+public:
+    explicit RecordingModule(const QString &name) : m_name(name), m_traffic(name) {}
+
+    ~RecordingModule() override { recordCall(m_name + "|destroyed"); }
+
+    void aboutToShutdown() override
+    {
+        recordCall(m_name + "|aboutToShutdown");
+        ModuleBase::aboutToShutdown();
+    }
 
     void releaseModuleGui() override
     {
         recordCall(m_name + "|releaseModuleGui");
-        qDeleteAll(m_owned);
-        m_owned.clear();
-        qDeleteAll(m_entries);
-        m_entries.clear();
+        ModuleBase::releaseModuleGui();
     }
 
     QString moduleName() override { return m_name; }
@@ -56,64 +86,41 @@ public:
     QList<ModuleMenuEntry *> menuEntries() override
     {
         recordCall(m_name + "|menuEntries");
-        if (!m_built) {
-            m_built = true;
-            build();
-        }
-        return m_entries;
+        return ModuleBase::menuEntries();
     }
 
-    // Records the value as "<type name>:<value>"; pointers as hex addresses
-    // taken out through the registered types, so a name mismatch between
-    // host and plugin shows.
+    // Records the values as the base offers them; the pointers went through
+    // the registered types, so a name mismatch between host and plugin shows.
     void setModuleProperty(QString name, QVariant value) override
     {
+        ModuleBase::setModuleProperty(name, value);
         QString text;
         if (name == "CommandManager")
-            text = pointerText(value.value<IOManager *>());
-        else if (name == "ModuleParent") {
-            m_parent = value.value<QWidget *>();
-            text = pointerText(m_parent);
-        } else if (name == "BackendVersions")
-            text = pointerText(value.value<BackendVersions *>());
+            text = pointerText(io());
+        else if (name == "ModuleParent")
+            text = pointerText(parentWidget());
+        else if (name == "BackendVersions")
+            text = pointerText(versions());
+        else if (name == "ObserverMode")
+            text = QVariant(observerMode()).toString();
         else
             text = value.toString();
-        recordCall(m_name + "|setModuleProperty|" + name + "|" + value.typeName() + ":" + text);
+        recordCall(propertyCall(m_name, name, value, text));
     }
 
 protected:
-    virtual void build() {}
-
-    // Keeps an object for deletion in releaseModuleGui.
-    template<typename T>
-    T *own(T *object)
+    // Listens through the base: on the bus under the module's name, to
+    // measurement notifications and to "6d" data lines.
+    void listen()
     {
-        m_owned.append(object);
-        return object;
+        registerReceiver(m_name.toLatin1().constData(), &m_traffic);
+        addRequester(&m_traffic);
+        subscribeData("6d", &m_traffic);
     }
-
-    QAction *newAction(const QString &text) { return own(new QAction(text, nullptr)); }
-
-    void addEntry(QAction *action, int position, const QString &title, int order, QObject *widget,
-                  int enabledWhileMeasuring)
-    {
-        ModuleMenuEntry *entry = new ModuleMenuEntry;
-        entry->action = action;
-        entry->positionInMenu = position;
-        entry->menuTitle = title;
-        entry->menuOrder = order;
-        entry->widget = widget;
-        entry->enabledWhileMeasuring = enabledWhileMeasuring;
-        m_entries.append(entry);
-    }
-
-    QWidget *m_parent = nullptr;
 
 private:
     QString m_name;
-    bool m_built = false;
-    QList<ModuleMenuEntry *> m_entries;
-    QList<QObject *> m_owned;
+    TrafficRecorder m_traffic;
 };
 
 #endif
