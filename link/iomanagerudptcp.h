@@ -21,6 +21,30 @@
 struct SockioSocket;
 struct SockioMutex;
 
+// Collects one reply from the command stream. A reply ends at its NUL and may
+// arrive in any number of pieces; the first 199 characters are kept and the
+// rest of a longer reply is dropped up to its NUL.
+class ReplyFramer
+{
+public:
+    ReplyFramer() { reset(); }
+    void reset();
+    // Takes received bytes; returns how many of them belong to the reply
+    // (up to and including its NUL once it is complete, all of them before).
+    int feed(const char *data, int size);
+    bool isComplete() const { return m_complete; }
+    // The reply's first 199 characters, NUL-terminated.
+    const char *text() const { return m_text; }
+    // Bytes of the reply as received, its NUL included.
+    int byteCount() const { return m_bytes; }
+
+private:
+    char m_text[IOManager::TextSize];
+    int m_length;
+    int m_bytes;
+    bool m_complete;
+};
+
 class IOManagerUdpTcp : public IOManager
 {
 public:
@@ -67,6 +91,7 @@ public:
 private:
     int sendAndReceive(char *reply, const char *command, bool asynchronous, int timeoutMs);
     int receiveReply(char *reply, int timeoutMs);
+    int receiveChunk(uint32_t waitUs);
     int readStatus(char *status);
     void announceMeasurement(bool started);
     static void dataThreadMain(void *self);
@@ -82,6 +107,9 @@ private:
     SockioSocket *m_data = nullptr;
     SockioMutex *m_transportLock = nullptr;
     CommandLog m_log;
+    // The reply being received; a piece that came within the first wait
+    // stays for the second one.
+    ReplyFramer m_framer;
 
     // Data channel
     SockioMutex *m_subscriptionLock = nullptr;
