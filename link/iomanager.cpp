@@ -629,11 +629,13 @@ void IOManager::showErrorBox(const char *command, const char *reply)
     const QList<QByteArray> words = splitAtBlanks(reply);
     int code = 0;
     int kind = 0;
+    QString title;
+    QString text;
+    QString event;
     if (words.size() >= 5 && toInt(words.at(2).constData(), &code) && code == -99
         && toInt(QByteArray(words.at(3)).replace('"', "").constData(), &kind) && kind == 1) {
         // The controller refused to start because targets are too alike.
         const QByteArray pairs = QByteArray(words.at(4)).replace('"', "");
-        QString text;
         if (pairs == "1") {
             text = QCoreApplication::translate("IOManager",
                 "Measurement start failed:\nThere is 1 pair of similar or equal targets\n"
@@ -643,11 +645,21 @@ void IOManager::showErrorBox(const char *command, const char *reply)
                 "Measurement start failed:\nThere are %1 pair(s) of similar or equal targets\n"
                 "(see 'Event Display' for details)").arg(QString::fromLatin1(pairs));
         }
-        m_provider->openMessageBox(2, QCoreApplication::translate("IOManager", "Command Failed"), text);
+        title = QCoreApplication::translate("IOManager", "Command Failed");
+        event = title + QLatin1String(": ") + text.simplified();
+    } else {
+        title = QCoreApplication::translate("IOManager", "Command Error");
+        text = QString::fromLatin1(command) + QLatin1Char('\n') + QString::fromLatin1(reply);
+        event = title + QLatin1String(": ") + QString::fromLatin1(command) + QLatin1String(": ")
+            + QString::fromLatin1(reply);
+    }
+
+    // One box at a time: the operator answers it before the next one comes.
+    if (m_provider->isMessageBoxOpen()) {
+        sendMessage("standard", m_messageSender, 1, event.toLatin1().constData());
         return;
     }
-    m_provider->openMessageBox(2, QCoreApplication::translate("IOManager", "Command Error"),
-                               QString::fromLatin1(command) + QLatin1Char('\n') + QString::fromLatin1(reply));
+    m_provider->openMessageBox(2, title, text);
 }
 
 // --- message bus --------------------------------------------------------------

@@ -72,6 +72,7 @@ Version parseProbeVersion(const char *text)
 IOManagerUdpTcp::IOManagerUdpTcp(MessageBoxProvider *provider)
     : IOManager(provider), m_log(this)
 {
+    setMessageSender("IOManagerUdpTcp");
     sockioMutexCreate(&m_transportLock);
     sockioMutexCreate(&m_subscriptionLock);
     m_receiveBuffer = new char[ReceiveBufferSize + 1];

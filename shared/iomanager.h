@@ -12,6 +12,11 @@
 // fires inside waitAsyncReply() or from a measurement listener, is refused:
 // the operation returns -1 at once and names the command on stderr.
 //
+// An error reply opens a box through the MessageBoxProvider; while the
+// provider reports a box open, later error replies go to the event display
+// (the bus target "standard") instead, so that a poll that keeps failing does
+// not pile up boxes.
+//
 // Command and reply texts are ASCII, at most 199 characters plus the NUL;
 // callers give reply and value buffers of at least 200 bytes.
 //
@@ -107,6 +112,9 @@ protected:
     // pollAsyncReply() writes it.
     char *pendingReplyBuffer() const { return m_pendingReply; }
 
+    // Sender name of the connection's messages on the bus.
+    void setMessageSender(const char *sender) { m_messageSender = sender; }
+
     // The bus lock serialises bus operations from any thread.
     SockioMutex *busLock() const { return m_busLock; }
 
@@ -124,6 +132,7 @@ private:
     void showErrorBox(const char *command, const char *reply);
 
     MessageBoxProvider *m_provider;
+    const char *m_messageSender = "IOManager";
 
     QMutex m_gateMutex;
     QWaitCondition m_gateCondition;
