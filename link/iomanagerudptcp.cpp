@@ -123,6 +123,7 @@ int IOManagerUdpTcp::connectToController(const char *host, uint16_t port, uint16
     const uint32_t ip = sockioResolveHost(host);
     if (ip == 0)
         return -2;
+    m_controllerIp = ip;
     if (sockioTcpConnect(&m_tcp, ip, port) != 0) {
         m_tcp = nullptr;
         return -2;
@@ -472,9 +473,17 @@ void IOManagerUdpTcp::runDataThread()
                 return;
             }
         }
-        const int n = sockioUdpReceive(m_data, m_receiveBuffer, ReceiveBufferSize, DataWaitUs, SOCKIO_RECV_NEWEST);
+        uint32_t sender = 0;
+        const int n = sockioUdpReceiveFrom(m_data, m_receiveBuffer, ReceiveBufferSize, &sender, nullptr, DataWaitUs,
+                                           SOCKIO_RECV_NEWEST);
         if (n <= 0 || !dataThreadShouldRun())
             continue; // time-out, socket error, or a datagram that filled the buffer
+        if (sender != m_controllerIp) {
+            // The socket listens on every interface: lines from anyone but
+            // the controller would reach the subscribers as its poses.
+            ++m_foreignDatagrams;
+            continue;
+        }
         m_receiveBuffer[n] = '\0';
         deliverDatagram(m_receiveBuffer);
     }

@@ -77,6 +77,9 @@ public:
     bool isLinkBroken() const { return m_linkBroken; }
     bool isMeasurementActive() const { return m_measurementActive; }
     bool isDataThreadRunning() const { return !m_ended; }
+    // Data datagrams are taken only from the controller's address; those
+    // from any other sender are dropped unread and counted here.
+    unsigned foreignDatagramCount() const { return m_foreignDatagrams; }
 
     // Controller version texts as the probe compares them ("v2.14.1").
     static bool versionAtLeast(const char *version, const char *minimum);
@@ -103,6 +106,7 @@ private:
     std::atomic<bool> m_linkBroken{false};
     std::atomic<bool> m_measurementActive{false};
     char m_host[100] = {0};
+    uint32_t m_controllerIp = 0;
     SockioSocket *m_tcp = nullptr;
     SockioSocket *m_data = nullptr;
     SockioMutex *m_transportLock = nullptr;
@@ -119,6 +123,7 @@ private:
     std::atomic<bool> m_hasSubscriptions{false};
     std::atomic<bool> m_run{true};
     std::atomic<bool> m_ended{true};
+    std::atomic<unsigned> m_foreignDatagrams{0};
     char *m_receiveBuffer = nullptr;
 };
 
