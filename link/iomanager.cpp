@@ -6,6 +6,7 @@
 #include "sockio.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <cerrno>
 #include <climits>
@@ -226,18 +227,45 @@ IOManager::~IOManager()
 
 // --- command gate -----------------------------------------------------------
 
-void IOManager::acquirePermits(int count)
+bool IOManager::acquirePermits(int count)
 {
+    return takePermits(count, nullptr, "command");
+}
+
+// head null: what names an operation; else head and what are the command.
+bool IOManager::takePermits(int count, const char *head, const char *what)
+{
+    const Qt::HANDLE self = QThread::currentThreadId();
     QMutexLocker lock(&m_gateMutex);
-    while (m_permits < count)
+    while (m_permits < count) {
+        if (m_holders.value(self) > 0) {
+            lock.unlock();
+            if (head)
+                qWarning("IOManager: \"%s%s\" refused: this thread already holds the command gate", head, what);
+            else
+                qWarning("IOManager: %s refused: this thread already holds the command gate", what);
+            return false;
+        }
         m_gateCondition.wait(&m_gateMutex);
+    }
     m_permits -= count;
+    m_holders[self] += count;
+    return true;
 }
 
 void IOManager::releasePermits(int count)
 {
+    const Qt::HANDLE self = QThread::currentThreadId();
     QMutexLocker lock(&m_gateMutex);
-    m_permits += count;
+    // Never more than all: a listener that left a command pending must not
+    // open the gate to two commands at once.
+    m_permits = qMin(6, m_permits + count);
+    auto it = m_holders.find(self);
+    if (it != m_holders.end()) {
+        *it -= count;
+        if (*it <= 0)
+            m_holders.erase(it);
+    }
     m_gateCondition.wakeAll();
 }
 
@@ -249,7 +277,13 @@ bool IOManager::isBusy()
 
 int IOManager::prepareNextCommand(bool asynchronous, int timeoutMs, bool quiet)
 {
-    acquirePermits(6);
+    return prepare(asynchronous, timeoutMs, quiet, nullptr, "prepareNextCommand");
+}
+
+int IOManager::prepare(bool asynchronous, int timeoutMs, bool quiet, const char *head, const char *what)
+{
+    if (!takePermits(6, head, what))
+        return -1;
     m_options.quiet = quiet;
     m_options.asynchronous = asynchronous;
     m_options.prepared = true;
@@ -266,6 +300,15 @@ void IOManager::endPreparedCommand()
 {
     m_options = CommandOptions();
     releasePermits(1);
+}
+
+// A command refused at the gate leaves everything as it was: the
+// preparation and the permits held belong to the command already there.
+int IOManager::refuseCommand(char *reply)
+{
+    if (reply)
+        reply[0] = '\0';
+    return -1;
 }
 
 // A command that cannot be sent still ends its preparation, so that the
@@ -317,13 +360,16 @@ int IOManager::sendCommand(char *reply, const char *format, ...)
 
     if (length >= 0 && length <= MaxText && std::strcmp(command, "milvor2 tracking start") == 0) {
         // Starting can take the controller a while; whatever the caller
-        // prepared is replaced.
-        if (m_options.prepared)
+        // prepared is replaced (a pending command's options are not the
+        // caller's to replace).
+        if (m_options.prepared && !m_pendingReply)
             endPreparedCommand();
-        prepareNextCommand(false, 5000, false);
+        if (prepare(false, 5000, false, "", command) != 0)
+            return refuseCommand(reply);
     }
 
-    acquirePermits(5);
+    if (!takePermits(5, "", command))
+        return refuseCommand(reply);
     if (length < 0 || length > MaxText)
         return abandonCommand(reply);
 
@@ -340,9 +386,10 @@ int IOManager::sendCommand(char *reply, const char *format, ...)
 
 int IOManager::runGet(OperationKind kind, void *destination, int count, const char *format, va_list args)
 {
-    acquirePermits(5);
     char parameter[TextSize];
     const int length = std::vsnprintf(parameter, sizeof parameter, format, args);
+    if (!takePermits(5, GetHead, parameter))
+        return -1;
     if (length < 0 || int(sizeof GetHead) - 1 + length > MaxText)
         return abandonCommand(nullptr);
 
@@ -455,12 +502,13 @@ int IOManager::getInts(int *values, int count, const char *format, ...)
 
 int IOManager::setParameter(const char *format, ...)
 {
-    acquirePermits(5);
     char parameter[TextSize];
     va_list args;
     va_start(args, format);
     const int length = std::vsnprintf(parameter, sizeof parameter, format, args);
     va_end(args);
+    if (!takePermits(5, SetHead, parameter))
+        return -1;
     if (length < 0 || int(sizeof SetHead) - 1 + length > MaxText)
         return abandonCommand(nullptr);
 
@@ -581,11 +629,13 @@ void IOManager::showErrorBox(const char *command, const char *reply)
     const QList<QByteArray> words = splitAtBlanks(reply);
     int code = 0;
     int kind = 0;
+    QString title;
+    QString text;
+    QString event;
     if (words.size() >= 5 && toInt(words.at(2).constData(), &code) && code == -99
         && toInt(QByteArray(words.at(3)).replace('"', "").constData(), &kind) && kind == 1) {
         // The controller refused to start because targets are too alike.
         const QByteArray pairs = QByteArray(words.at(4)).replace('"', "");
-        QString text;
         if (pairs == "1") {
             text = QCoreApplication::translate("IOManager",
                 "Measurement start failed:\nThere is 1 pair of similar or equal targets\n"
@@ -595,11 +645,21 @@ void IOManager::showErrorBox(const char *command, const char *reply)
                 "Measurement start failed:\nThere are %1 pair(s) of similar or equal targets\n"
                 "(see 'Event Display' for details)").arg(QString::fromLatin1(pairs));
         }
-        m_provider->openMessageBox(2, QCoreApplication::translate("IOManager", "Command Failed"), text);
+        title = QCoreApplication::translate("IOManager", "Command Failed");
+        event = title + QLatin1String(": ") + text.simplified();
+    } else {
+        title = QCoreApplication::translate("IOManager", "Command Error");
+        text = QString::fromLatin1(command) + QLatin1Char('\n') + QString::fromLatin1(reply);
+        event = title + QLatin1String(": ") + QString::fromLatin1(command) + QLatin1String(": ")
+            + QString::fromLatin1(reply);
+    }
+
+    // One box at a time: the operator answers it before the next one comes.
+    if (m_provider->isMessageBoxOpen()) {
+        sendMessage("standard", m_messageSender, 1, event.toLatin1().constData());
         return;
     }
-    m_provider->openMessageBox(2, QCoreApplication::translate("IOManager", "Command Error"),
-                               QString::fromLatin1(command) + QLatin1Char('\n') + QString::fromLatin1(reply));
+    m_provider->openMessageBox(2, title, text);
 }
 
 // --- message bus --------------------------------------------------------------

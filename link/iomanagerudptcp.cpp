@@ -19,7 +19,6 @@ const char BrokenReply[] = "milvor2 err command_exec";
 const int ReceiveBufferSize = 131072;
 const uint32_t SendWaitUs = 2000000;
 const uint32_t DataWaitUs = 100000;
-const int ReplyBytes = 199;
 
 bool startsWith(const char *text, const char *prefix)
 {
@@ -73,6 +72,7 @@ Version parseProbeVersion(const char *text)
 IOManagerUdpTcp::IOManagerUdpTcp(MessageBoxProvider *provider)
     : IOManager(provider), m_log(this)
 {
+    setMessageSender("IOManagerUdpTcp");
     sockioMutexCreate(&m_transportLock);
     sockioMutexCreate(&m_subscriptionLock);
     m_receiveBuffer = new char[ReceiveBufferSize + 1];
@@ -123,11 +123,48 @@ int IOManagerUdpTcp::connectToController(const char *host, uint16_t port, uint16
     const uint32_t ip = sockioResolveHost(host);
     if (ip == 0)
         return -2;
+    m_controllerIp = ip;
     if (sockioTcpConnect(&m_tcp, ip, port) != 0) {
         m_tcp = nullptr;
         return -2;
     }
     return 0;
+}
+
+void ReplyFramer::reset()
+{
+    m_text[0] = '\0';
+    m_length = 0;
+    m_bytes = 0;
+    m_complete = false;
+}
+
+int ReplyFramer::feed(const char *data, int size)
+{
+    if (m_complete || size <= 0)
+        return 0;
+    const void *nul = memchr(data, '\0', size_t(size));
+    const int used = nul ? int(static_cast<const char *>(nul) - data) + 1 : size;
+    const int characters = nul ? used - 1 : used;
+    const int kept = qMin(characters, IOManager::TextSize - 1 - m_length);
+    memcpy(m_text + m_length, data, size_t(kept));
+    m_length += kept;
+    m_text[m_length] = '\0';
+    m_bytes += used;
+    m_complete = nul != nullptr;
+    return used;
+}
+
+// One read of what the controller sent, into the reply being collected.
+// Bytes after the reply's NUL answer no command: like the late replies the
+// flush before each send drops, they are dropped.
+int IOManagerUdpTcp::receiveChunk(uint32_t waitUs)
+{
+    char chunk[1024];
+    const int n = sockioTcpReceive(m_tcp, chunk, sizeof(chunk), waitUs);
+    if (n > 0)
+        m_framer.feed(chunk, n);
+    return n;
 }
 
 int IOManagerUdpTcp::receiveReply(char *reply, int timeoutMs)
@@ -138,9 +175,20 @@ int IOManagerUdpTcp::receiveReply(char *reply, int timeoutMs)
     else
         waitUs = static_cast<uint32_t>(defaultTimeoutUs());
 
-    const int n = m_tcp ? sockioTcpReceive(m_tcp, reply, ReplyBytes, waitUs) : -2;
-    if (n > 0) {
-        reply[n] = '\0';
+    // The reply may come in pieces: read until its NUL within the one wait.
+    const unsigned start = sockioTimeMs();
+    int n = m_tcp ? 1 : -2;
+    while (n > 0 && !m_framer.isComplete()) {
+        const uint64_t elapsedUs = uint64_t(sockioTimeDiffMs(sockioTimeMs(), start)) * 1000u;
+        if (elapsedUs >= waitUs && m_framer.byteCount() > 0) {
+            n = -1;
+            break;
+        }
+        n = receiveChunk(elapsedUs >= waitUs ? 0 : static_cast<uint32_t>(waitUs - elapsedUs));
+    }
+    if (m_framer.isComplete()) {
+        strcpy(reply, m_framer.text());
+        m_framer.reset();
         return 0;
     }
     reply[0] = '\0';
@@ -162,6 +210,7 @@ int IOManagerUdpTcp::sendAndReceive(char *reply, const char *command, bool async
     // A late reply of an earlier command must not be taken for this one.
     char stale[1024];
     sockioTcpReceive(m_tcp, stale, sizeof(stale), 0);
+    m_framer.reset();
 
     reply[0] = '\0';
     const int sent = sockioTcpSend(m_tcp, command, static_cast<int>(length) + 1, SendWaitUs);
@@ -287,17 +336,21 @@ int IOManagerUdpTcp::pollAsyncReply()
         destination = scratch;
     if (!m_tcp)
         return -12;
-    const int n = sockioTcpReceive(m_tcp, destination, ReplyBytes, 0);
-    if (n == -1) {
+    // Whatever is waiting, without waiting: a reply still incomplete stays
+    // collected for the next poll.
+    int n = 1;
+    while (n > 0 && !m_framer.isComplete())
+        n = receiveChunk(0);
+    if (!m_framer.isComplete()) {
         destination[0] = '\0';
-        return 0;
+        if (n == -1)
+            return 0;
+        return n == -22 ? -22 : -12;
     }
-    if (n == -22)
-        return -22;
-    if (n < 0)
-        return -12;
-    destination[n] = '\0';
-    writeCommandLog(nullptr, destination, n, true);
+    strcpy(destination, m_framer.text());
+    const int bytes = m_framer.byteCount();
+    m_framer.reset();
+    writeCommandLog(nullptr, destination, bytes, true);
     trimCommandLog(10);
     return 1;
 }
@@ -420,9 +473,17 @@ void IOManagerUdpTcp::runDataThread()
                 return;
             }
         }
-        const int n = sockioUdpReceive(m_data, m_receiveBuffer, ReceiveBufferSize, DataWaitUs, SOCKIO_RECV_NEWEST);
+        uint32_t sender = 0;
+        const int n = sockioUdpReceiveFrom(m_data, m_receiveBuffer, ReceiveBufferSize, &sender, nullptr, DataWaitUs,
+                                           SOCKIO_RECV_NEWEST);
         if (n <= 0 || !dataThreadShouldRun())
             continue; // time-out, socket error, or a datagram that filled the buffer
+        if (sender != m_controllerIp) {
+            // The socket listens on every interface: lines from anyone but
+            // the controller would reach the subscribers as its poses.
+            ++m_foreignDatagrams;
+            continue;
+        }
         m_receiveBuffer[n] = '\0';
         deliverDatagram(m_receiveBuffer);
     }

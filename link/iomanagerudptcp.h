@@ -21,6 +21,30 @@
 struct SockioSocket;
 struct SockioMutex;
 
+// Collects one reply from the command stream. A reply ends at its NUL and may
+// arrive in any number of pieces; the first 199 characters are kept and the
+// rest of a longer reply is dropped up to its NUL.
+class ReplyFramer
+{
+public:
+    ReplyFramer() { reset(); }
+    void reset();
+    // Takes received bytes; returns how many of them belong to the reply
+    // (up to and including its NUL once it is complete, all of them before).
+    int feed(const char *data, int size);
+    bool isComplete() const { return m_complete; }
+    // The reply's first 199 characters, NUL-terminated.
+    const char *text() const { return m_text; }
+    // Bytes of the reply as received, its NUL included.
+    int byteCount() const { return m_bytes; }
+
+private:
+    char m_text[IOManager::TextSize];
+    int m_length;
+    int m_bytes;
+    bool m_complete;
+};
+
 class IOManagerUdpTcp : public IOManager
 {
 public:
@@ -53,6 +77,9 @@ public:
     bool isLinkBroken() const { return m_linkBroken; }
     bool isMeasurementActive() const { return m_measurementActive; }
     bool isDataThreadRunning() const { return !m_ended; }
+    // Data datagrams are taken only from the controller's address; those
+    // from any other sender are dropped unread and counted here.
+    unsigned foreignDatagramCount() const { return m_foreignDatagrams; }
 
     // Controller version texts as the probe compares them ("v2.14.1").
     static bool versionAtLeast(const char *version, const char *minimum);
@@ -67,6 +94,7 @@ public:
 private:
     int sendAndReceive(char *reply, const char *command, bool asynchronous, int timeoutMs);
     int receiveReply(char *reply, int timeoutMs);
+    int receiveChunk(uint32_t waitUs);
     int readStatus(char *status);
     void announceMeasurement(bool started);
     static void dataThreadMain(void *self);
@@ -78,10 +106,14 @@ private:
     std::atomic<bool> m_linkBroken{false};
     std::atomic<bool> m_measurementActive{false};
     char m_host[100] = {0};
+    uint32_t m_controllerIp = 0;
     SockioSocket *m_tcp = nullptr;
     SockioSocket *m_data = nullptr;
     SockioMutex *m_transportLock = nullptr;
     CommandLog m_log;
+    // The reply being received; a piece that came within the first wait
+    // stays for the second one.
+    ReplyFramer m_framer;
 
     // Data channel
     SockioMutex *m_subscriptionLock = nullptr;
@@ -91,6 +123,7 @@ private:
     std::atomic<bool> m_hasSubscriptions{false};
     std::atomic<bool> m_run{true};
     std::atomic<bool> m_ended{true};
+    std::atomic<unsigned> m_foreignDatagrams{0};
     char *m_receiveBuffer = nullptr;
 };
 

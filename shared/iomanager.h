@@ -7,7 +7,15 @@
 // flight at a time; a caller that gets 1 (reply pending) must call
 // waitAsyncReply() before any other command, and its reply buffer must stay
 // valid until then. Timers that poll the controller skip their turn while
-// isBusy() is true.
+// isBusy() is true. A thread that holds the command gate (a command in
+// flight, prepared or pending) and asks for it again, say from a timer that
+// fires inside waitAsyncReply() or from a measurement listener, is refused:
+// the operation returns -1 at once and names the command on stderr.
+//
+// An error reply opens a box through the MessageBoxProvider; while the
+// provider reports a box open, later error replies go to the event display
+// (the bus target "standard") instead, so that a poll that keeps failing does
+// not pile up boxes.
 //
 // Command and reply texts are ASCII, at most 199 characters plus the NUL;
 // callers give reply and value buffers of at least 200 bytes.
@@ -18,6 +26,7 @@
 #include <cstdarg>
 
 #include <QEventLoop>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QByteArray>
@@ -93,12 +102,18 @@ protected:
 
     // Lets the transport hand the permits of the command in flight back while
     // measurement listeners run, so that they may issue commands themselves.
+    // acquirePermits waits until count permits are free; it returns false at
+    // once when they are not and this thread holds permits itself (only this
+    // thread could give them back: the wait would never end).
     void releasePermits(int count);
-    void acquirePermits(int count);
+    bool acquirePermits(int count);
 
     // Where the reply of a pending asynchronous command goes; the transport's
     // pollAsyncReply() writes it.
     char *pendingReplyBuffer() const { return m_pendingReply; }
+
+    // Sender name of the connection's messages on the bus.
+    void setMessageSender(const char *sender) { m_messageSender = sender; }
 
     // The bus lock serialises bus operations from any thread.
     SockioMutex *busLock() const { return m_busLock; }
@@ -106,18 +121,25 @@ protected:
 private:
     enum OperationKind { OpSend = 0, OpSet, OpGetString, OpGetInt, OpGetInts, OpGetDouble, OpGetDoubles, OpGetBool };
 
+    bool takePermits(int count, const char *head, const char *what);
+    int prepare(bool asynchronous, int timeoutMs, bool quiet, const char *head, const char *what);
     int runGet(OperationKind kind, void *destination, int count, const char *format, va_list args);
     int executeCommand(char *reply, const char *command);
     int completeGet(OperationKind kind, void *destination, int count, const char *reply, const char *prefix);
     int abandonCommand(char *reply);
+    int refuseCommand(char *reply);
     void endPreparedCommand();
     void showErrorBox(const char *command, const char *reply);
 
     MessageBoxProvider *m_provider;
+    const char *m_messageSender = "IOManager";
 
     QMutex m_gateMutex;
     QWaitCondition m_gateCondition;
     int m_permits = 6;
+    // Permits taken, by thread: a thread that holds some and asks for more
+    // than are free is refused instead of waiting for itself.
+    QHash<Qt::HANDLE, int> m_holders;
 
     CommandOptions m_options;
     bool m_showError = false;

@@ -11,6 +11,11 @@ class MessageBoxProvider
 public:
     virtual ~MessageBoxProvider() {}
     virtual void openMessageBox(int severity, QString title, QString text) = 0;
+    // True while a box asked for here has not been closed yet (one asked for
+    // and not yet shown counts as open). The connection then reports its
+    // next error replies in the event display instead of piling up boxes.
+    // A provider that does not say so never holds boxes back.
+    virtual bool isMessageBoxOpen() const { return false; }
 };
 
 #endif

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -17,6 +18,8 @@ const uint16_t DetailPort = 50105;
 const unsigned QuestionMs = 500;
 
 std::atomic<TrackboxScanner::LocalNetworkSource> networkSource{nullptr};
+std::atomic<TrackboxScanner::QueryConnectionFactory> queryFactory{nullptr};
+const unsigned FailurePauseMs = 10;
 
 QList<LocalNetwork> systemNetworks()
 {
@@ -62,6 +65,11 @@ TrackboxScanner::~TrackboxScanner()
 void TrackboxScanner::setLocalNetworkSource(LocalNetworkSource source)
 {
     networkSource = source;
+}
+
+void TrackboxScanner::setQueryConnectionFactory(QueryConnectionFactory factory)
+{
+    queryFactory = factory;
 }
 
 QList<LocalNetwork> TrackboxScanner::localNetworks()
@@ -162,7 +170,9 @@ void TrackboxScanner::run()
         }
     }
 
-    IOManagerUdp udp(nullptr); // no box provider: the scan never shows an error
+    const QueryConnectionFactory factory = queryFactory;
+    const std::unique_ptr<IOManagerUdp> query(factory ? factory() : new IOManagerUdp(nullptr));
+    IOManagerUdp &udp = *query;
     if (udp.localPort() == 0)
         return;
 
@@ -174,12 +184,23 @@ void TrackboxScanner::run()
 
     udp.setReceiveOnly(true);
     char value[IOManager::TextSize];
+    unsigned lastDatagram = sockioTimeMs();
     while (m_keepRunning) {
         const int result = udp.getString(value, "system version");
         if (result == -1)
             break; // 500 ms without any datagram
-        if (result != 0)
+        if (result != 0 && result != -32 && result != -3) {
+            // No datagram, but a failed receive: one that keeps failing would
+            // spin here for ever. It counts as silence, with a pause between
+            // the tries.
+            if (sockioTimeDiffMs(sockioTimeMs(), lastDatagram) >= QuestionMs)
+                break;
+            sockioSleepMs(FailurePauseMs);
             continue;
+        }
+        lastDatagram = sockioTimeMs();
+        if (result != 0)
+            continue; // a datagram that is no version answer
         uint32_t source = 0;
         udp.lastSource(&source, nullptr);
         bool known = false;

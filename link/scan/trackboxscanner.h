@@ -56,6 +56,12 @@ public:
     static void setLocalNetworkSource(LocalNetworkSource source);
     static QList<LocalNetwork> localNetworks();
 
+    // Makes the scan's query connection, which the scan deletes. Tests
+    // replace it (nullptr restores the default: an IOManagerUdp without a
+    // box provider, so that the scan never shows an error).
+    using QueryConnectionFactory = IOManagerUdp *(*)();
+    static void setQueryConnectionFactory(QueryConnectionFactory factory);
+
     // Asks the controller at record->ip (port 50105) for host name (unless
     // askHostName is false), serial, access, slave state and MAC address;
     // answers from other senders do not count. Used by the scan and by the

@@ -39,6 +39,26 @@ void RecordingBoxProvider::openMessageBox(int severity, QString title, QString t
 {
     QMutexLocker lock(&m_mutex);
     m_boxes.append(Box{severity, title, text});
+    if (m_stayOpen)
+        ++m_open;
+}
+
+void RecordingBoxProvider::setBoxesStayOpen(bool stayOpen)
+{
+    QMutexLocker lock(&m_mutex);
+    m_stayOpen = stayOpen;
+}
+
+void RecordingBoxProvider::closeBoxes()
+{
+    QMutexLocker lock(&m_mutex);
+    m_open = 0;
+}
+
+bool RecordingBoxProvider::isMessageBoxOpen() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_open > 0;
 }
 
 QList<RecordingBoxProvider::Box> RecordingBoxProvider::boxes() const

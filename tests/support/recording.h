@@ -50,9 +50,17 @@ public:
     QList<Box> boxes() const;
     void clear();
 
+    // By default every box counts as closed at once. With stayOpen, boxes
+    // stay open (the operator has not answered) until closeBoxes().
+    void setBoxesStayOpen(bool stayOpen);
+    void closeBoxes();
+    bool isMessageBoxOpen() const override;
+
 private:
     mutable QMutex m_mutex;
     QList<Box> m_boxes;
+    bool m_stayOpen = false;
+    int m_open = 0;
 };
 
 class RecordingRequester : public Requester
