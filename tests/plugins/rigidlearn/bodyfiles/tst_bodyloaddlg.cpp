@@ -197,6 +197,39 @@ private slots:
         QCOMPARE(log.mid(1), expected);
     }
 
+    // A script with one cylinder line flags all its markers, so each one's
+    // cylinder goes to the controller; those without a line get zeros.
+    void scriptCylinderReachesEveryMarker()
+    {
+        BodyFixture f;
+        QVERIFY(f.connect());
+        f.setProtocol(1, 12);
+        BodyLoadDlg dlg;
+        dlg.setIOManager(f.io.get());
+        dlg.setBackendVersions(&f.versions);
+
+        ResultShown shown;
+        ModalScript script;
+        script.then(readResult(&shown, "OK"));
+        dlg.loadBodyFile(testData("script_one_cylinder.txt"), "standard b03");
+
+        QCOMPARE(setCommands(f.sim), (QStringList{
+            "milvor2 set body target_type standard b03 tt_std",
+            "milvor2 set body number_of_marker standard b03 3",
+            "milvor2 set body marker standard b03 m01 1.000 2.000 3.000",
+            "milvor2 set body marker_cylinder standard b03 m01 0.000 0.000 1.000 4.500",
+            "milvor2 set body marker standard b03 m02 4.000 5.000 6.000",
+            "milvor2 set body marker_cylinder standard b03 m02 0.000 0.000 0.000 0.000",
+            "milvor2 set body marker standard b03 m03 7.000 8.000 9.000",
+            "milvor2 set body marker_cylinder standard b03 m03 0.000 0.000 0.000 0.000",
+            "milvor2 set rigidlearn reference standard b03",
+            "milvor2 set body min_number_of_stereo_markers standard b03 0",
+        }));
+        QCOMPARE(shown.markers, 3);
+        QVERIFY(f.events.texts().isEmpty());
+        QVERIFY(script.unexpected().isEmpty());
+    }
+
     // The file's own sections travel with it: cleaned description, 5DOF
     // type, stereo minimum and a pointer's tip residual.
     void attributesTravel_data()
