@@ -129,7 +129,9 @@ bool scriptTest(const QStringList &kept)
 bool nativeTest(const QStringList &kept)
 {
     int n = 0;
-    if (!isInteger(kept.first(), &n) || n < 3 || kept.size() < n + 1)
+    // The count is compared with the lines there are before any arithmetic,
+    // so that a count near the int limit cannot overflow.
+    if (!isInteger(kept.first(), &n) || n < 3 || n > kept.size() - 1)
         return false;
     static const QRegularExpression allowed(QStringLiteral("^[cylem0-9.\\- ]+$"));
     for (int i = 1; i <= n; ++i) {

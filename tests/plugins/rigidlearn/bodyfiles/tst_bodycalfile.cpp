@@ -41,6 +41,7 @@ private slots:
         QTest::newRow("native, blanks and tabs") << "native_ok.txt" << true << -1 << 0;
         QTest::newRow("native count 31") << "native_count31.txt" << true << -1 << -3;
         QTest::newRow("native count 2") << "native_count2.txt" << false << -1 << -3;
+        QTest::newRow("native count 2147483647") << "native_count_intmax.txt" << false << -1 << -3;
         QTest::newRow("native negative count") << "native_count_negative.txt" << false << -1 << -3;
         QTest::newRow("native count of letters") << "native_count_letters.txt" << false << -1 << -2;
         QTest::newRow("empty file") << "native_empty.txt" << false << -1 << -3;
