@@ -7,11 +7,46 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace {
 
 const char DateFormat[] = "yyyy-MM-ddThh:mm:ss";
+
+// The format needs three levels (root, section, value); some markup inside a
+// value has always been read, as an empty value. The document parser
+// recurses once per level, so a file nested tens of thousands deep would
+// overflow the stack before it could report anything.
+const int MaxElementDepth = 16;
+
+struct NestingError
+{
+    bool tooDeep = false;
+    qint64 line = 0;
+    qint64 column = 0;
+};
+
+// Finds the first element nested deeper than the format allows, without
+// recursion. Malformed XML is left to the document parser to report.
+NestingError findTooDeepElement(const QByteArray &content)
+{
+    NestingError result;
+    QXmlStreamReader xml(content);
+    int depth = 0;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > MaxElementDepth) {
+            result.tooDeep = true;
+            result.line = xml.lineNumber();
+            result.column = xml.columnNumber();
+            break;
+        }
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return result;
+}
 
 QString loadingTitle()
 {
@@ -116,7 +151,13 @@ bool readPreferences(Preferences &prefs, const QString &userFile, const QString 
     QString error;
     int line = 0;
     int column = 0;
-    if (!doc.setContent(content, &error, &line, &column)) {
+    const NestingError nesting = findTooDeepElement(content);
+    if (nesting.tooDeep) {
+        error = QCoreApplication::translate("MainWindow", "elements nested too deeply");
+        line = int(nesting.line);
+        column = int(nesting.column);
+    }
+    if (nesting.tooDeep || !doc.setContent(content, &error, &line, &column)) {
         warn(loadingTitle(),
              QCoreApplication::translate("MainWindow", "Error while parsing %1 (Line %2, Column %3) :\n%4.\nUsing built-in values.")
                  .arg(path)

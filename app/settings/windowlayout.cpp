@@ -17,7 +17,193 @@ QString errorTitle()
     return QCoreApplication::translate("MainWindow", "Error");
 }
 
+// Markers and limits of the state stream that QMainWindow::saveState() of
+// Qt 5.15 writes (QDataStream, big-endian, Qt_5_0 encoding).
+enum : quint8 {
+    StateVersionMarker = 0xff,  // first int of the stream
+    DockAreaMarker = 0xfd,
+    FloatingTabsMarker = 0xf9,
+    ToolBarAreaMarker = 0xfc,
+    // Inside a dock area
+    TabbedMarker = 0xfa,
+    WidgetMarker = 0xfb,
+    SequenceMarker = 0xfc
+};
+const int DockPositions = 4;        // left, right, top, bottom
+// Splits inside a dock area nest; real layouts stay far below this.
+const int MaxDockNesting = 32;
+
+// Reads the stream's fields and fails at the first one that runs past the end.
+class StateReader
+{
+public:
+    explicit StateReader(const QByteArray &bytes) : m_data(bytes) {}
+
+    bool atEnd() const { return m_at == m_data.size(); }
+
+    bool byte(quint8 *value)
+    {
+        if (m_data.size() - m_at < 1)
+            return false;
+        *value = quint8(m_data.at(m_at++));
+        return true;
+    }
+
+    bool int32(qint32 *value)
+    {
+        if (m_data.size() - m_at < 4)
+            return false;
+        quint32 v = 0;
+        for (int i = 0; i < 4; ++i)
+            v = (v << 8) | quint8(m_data.at(m_at++));
+        *value = qint32(v);
+        return true;
+    }
+
+    bool skip(int bytes)
+    {
+        if (m_data.size() - m_at < bytes)
+            return false;
+        m_at += bytes;
+        return true;
+    }
+
+    bool skipInts(int count) { return skip(4 * count); }
+
+    // A QString: byte length, 0xffffffff for a null string, UTF-16 units.
+    bool skipString()
+    {
+        qint32 length = 0;
+        if (!int32(&length))
+            return false;
+        if (length == -1)
+            return true;
+        return length >= 0 && length % 2 == 0 && skip(length);
+    }
+
+private:
+    const QByteArray &m_data;
+    int m_at = 0;
+};
+
+bool isOrientation(quint8 value)
+{
+    return value == Qt::Horizontal || value == Qt::Vertical;
+}
+
+bool isDockArea(qint32 value)
+{
+    return value == Qt::LeftDockWidgetArea || value == Qt::RightDockWidgetArea || value == Qt::TopDockWidgetArea
+        || value == Qt::BottomDockWidgetArea;
+}
+
+// One dock area's item list: a plain or tabbed sequence of dock widgets and
+// nested sequences. Each item costs bytes, so a false count runs out of them.
+bool checkDockInfo(StateReader &in, int depth)
+{
+    if (depth > MaxDockNesting)
+        return false;
+    quint8 marker = 0;
+    if (!in.byte(&marker))
+        return false;
+    if (marker == TabbedMarker) {
+        if (!in.skipInts(1))    // index of the current tab
+            return false;
+    } else if (marker != SequenceMarker) {
+        return false;
+    }
+    quint8 orientation = 0;
+    qint32 count = 0;
+    if (!in.byte(&orientation) || !isOrientation(orientation) || !in.int32(&count) || count < 0)
+        return false;
+    for (qint32 i = 0; i < count; ++i) {
+        quint8 item = 0;
+        if (!in.byte(&item))
+            return false;
+        if (item == WidgetMarker) {
+            // Name, flags, then either the floating geometry or position,
+            // size, minimum and maximum: four ints both ways.
+            if (!in.skipString() || !in.skip(1) || !in.skipInts(4))
+                return false;
+        } else if (item == SequenceMarker) {
+            if (!in.skipInts(4) || !checkDockInfo(in, depth + 1))
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool checkDockAreas(StateReader &in)
+{
+    qint32 count = 0;
+    if (!in.int32(&count) || count < 0 || count > DockPositions)
+        return false;
+    bool seen[DockPositions] = {false, false, false, false};
+    for (qint32 i = 0; i < count; ++i) {
+        qint32 position = 0;
+        if (!in.int32(&position) || position < 0 || position >= DockPositions || seen[position])
+            return false;
+        seen[position] = true;
+        if (!in.skipInts(2) || !checkDockInfo(in, 0))   // the area's size, its items
+            return false;
+    }
+    if (!in.skipInts(2))   // size of the central widget
+        return false;
+    for (int corner = 0; corner < 4; ++corner) {
+        qint32 area = 0;
+        if (!in.int32(&area) || !isDockArea(area))
+            return false;
+    }
+    return true;
+}
+
+bool checkToolBarAreas(StateReader &in)
+{
+    qint32 lines = 0;
+    if (!in.int32(&lines) || lines < 0)
+        return false;
+    for (qint32 line = 0; line < lines; ++line) {
+        qint32 position = 0;
+        qint32 count = 0;
+        if (!in.int32(&position) || position < 0 || position >= DockPositions || !in.int32(&count) || count < 0)
+            return false;
+        for (qint32 i = 0; i < count; ++i) {
+            // Name, shown and orientation bits, position, preferred size and
+            // the packed geometry (two ints).
+            if (!in.skipString() || !in.skip(1) || !in.skipInts(4))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+bool isSoundState(const QByteArray &state)
+{
+    StateReader in(state);
+    qint32 marker = 0;
+    qint32 version = 0;
+    if (!in.int32(&marker) || marker != StateVersionMarker || !in.int32(&version) || version != 0)
+        return false;
+
+    // One dock section, the floating tab groups, one tool bar section: what
+    // Qt writes, in its order.
+    quint8 section = 0;
+    if (!in.byte(&section) || section != DockAreaMarker || !checkDockAreas(in))
+        return false;
+    for (;;) {
+        if (!in.byte(&section))
+            return false;
+        if (section != FloatingTabsMarker)
+            break;
+        if (!in.skipInts(4) || !checkDockInfo(in, 0))   // the group window's geometry, its items
+            return false;
+    }
+    return section == ToolBarAreaMarker && checkToolBarAreas(in) && in.atEnd();
+}
 
 bool parse(const QByteArray &content, QByteArray *geometry, QByteArray *state)
 {
@@ -51,8 +237,10 @@ bool load(QMainWindow *window, const QString &userFile, const QString &defaultFi
     if (ok) {
         const bool geometryAccepted = window->restoreGeometry(geometry);
         window->show();
-        ok = geometryAccepted;
-        if (geometryAccepted) {
+        // Qt restores a state without checking it; a damaged one is refused
+        // here like any unreadable file.
+        ok = geometryAccepted && isSoundState(state);
+        if (ok) {
             // Twice: the first pass places docks and tool bars in a window
             // that may not have its final size yet.
             const bool state1 = window->restoreState(state, 0);

@@ -32,6 +32,13 @@ bool saveBlocks(const QByteArray &geometry, const QByteArray &state, const QStri
 // n geometry bytes follow or the state block is empty.
 bool parse(const QByteArray &content, QByteArray *geometry, QByteArray *state);
 
+// True when state has the structure that QMainWindow::saveState(0) of Qt 5
+// writes: its markers, versions, positions and nesting, and every count
+// backed by the bytes that follow. restoreState() trusts all of these (an
+// out-of-range dock position crashes it, a huge count makes it loop for
+// minutes), so a file's state is only handed to it after this check.
+bool isSoundState(const QByteArray &state);
+
 } // namespace WindowLayout
 
 #endif

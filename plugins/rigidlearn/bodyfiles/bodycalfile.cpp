@@ -129,7 +129,9 @@ bool scriptTest(const QStringList &kept)
 bool nativeTest(const QStringList &kept)
 {
     int n = 0;
-    if (!isInteger(kept.first(), &n) || n < 3 || kept.size() < n + 1)
+    // The count is compared with the lines there are before any arithmetic,
+    // so that a count near the int limit cannot overflow.
+    if (!isInteger(kept.first(), &n) || n < 3 || n > kept.size() - 1)
         return false;
     static const QRegularExpression allowed(QStringLiteral("^[cylem0-9.\\- ]+$"));
     for (int i = 1; i <= n; ++i) {
@@ -292,14 +294,17 @@ int readScript(const QString &path, oxa_body6dcal_type *cal)
     for (int k = 0; k < n; ++k) {
         oxa_body6dcal_type::Marker &m = result.markers[k];
         numbersInto(markers.at(k), 8, 3, m.position);
-        // Only a marker with a line of its own gets cylinder or emission data.
-        if (k < cylinders.size()) {
+        // One cylinder or emission line flags every marker; a marker without
+        // a line of its own keeps zeros there.
+        if (!cylinders.isEmpty()) {
             m.hasCylinder = true;
-            numbersInto(cylinders.at(k), 8, 4, m.cylinder);
+            if (k < cylinders.size())
+                numbersInto(cylinders.at(k), 8, 4, m.cylinder);
         }
-        if (k < emissions.size()) {
+        if (!emissions.isEmpty()) {
             m.hasEmission = true;
-            numbersInto(emissions.at(k), 8, 4, m.emission);
+            if (k < emissions.size())
+                numbersInto(emissions.at(k), 8, 4, m.emission);
         }
     }
     *cal = result;

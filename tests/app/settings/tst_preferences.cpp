@@ -253,6 +253,9 @@ private slots:
         QTest::newRow("text under another parent") << QByteArray("<MENUE><FIX_SUBNET>10.0.0.0</FIX_SUBNET></MENUE>")
                                                     << "subnet" << "";
         QTest::newRow("element inside a value") << selection("<FIX_SUBNET><b>x</b></FIX_SUBNET>") << "subnet" << "";
+        QTest::newRow("16 levels") << "<MENUE><SHOW_SERVICE>true</SHOW_SERVICE><a>" + QByteArray("<a>").repeated(13)
+                                          + QByteArray("</a>").repeated(13) + "</a></MENUE>"
+                                   << "service" << "1";
 
         QTest::newRow("notify false") << QByteArray("<MISC><NOTIFY_OLD_FRONTEND_OR_BACKEND>false</NOTIFY_OLD_FRONTEND_OR_BACKEND></MISC>")
                                       << "notify" << "0";
@@ -329,6 +332,14 @@ private slots:
             << QStringList{"Error while parsing %U :\nThe file doesn't look like a valid preferences file.\nUsing built-in values."};
         QTest::newRow("unreadable") << "directory"
                                     << QStringList{"File %U cannot be opened for reading.\nUsing built-in values."};
+        // Files nested deeper than 16 levels are refused before the parser's
+        // recursion could overflow the stack; the place is the 17th start tag.
+        QTest::newRow("17 levels")
+            << "deep 14"
+            << QStringList{"Error while parsing %U (Line 2, Column 60) :\nelements nested too deeply.\nUsing built-in values."};
+        QTest::newRow("50,000 levels")
+            << "deep 49997"
+            << QStringList{"Error while parsing %U (Line 2, Column 60) :\nelements nested too deeply.\nUsing built-in values."};
     }
 
     void reportsFilesThatCannotBeRead()
@@ -344,6 +355,10 @@ private slots:
             f.putUser("<?xml version=\"1.0\"?>\n<MILVOR2><MENUE><SHOW_SERVICE>true</SHOW_SERVICE></MENUE></MILVOR2>\n");
         } else if (situation == "directory") {
             QVERIFY(QDir().mkpath(f.paths.preferencesFile()));
+        } else if (situation.startsWith("deep ")) {
+            const int levels = situation.mid(5).toInt();
+            f.putUser("<?xml version=\"1.0\"?>\n<MILVOR><MENUE><a>" + QByteArray("<a>").repeated(levels)
+                      + QByteArray("</a>").repeated(levels) + "</a></MENUE></MILVOR>\n");
         }
 
         Preferences p;

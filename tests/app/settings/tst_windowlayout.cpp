@@ -2,6 +2,7 @@
 #include "testmain.h"
 #include "windowlayout.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -24,18 +25,103 @@ class TestWindowLayout : public QObject
     {
         QToolBar *toolBar;
         QDockWidget *dock;
+        // Further ones for the arrangements that the state check must accept.
+        QToolBar *toolBar2;
+        QDockWidget *dock2;
+        QDockWidget *dock3;
         Window()
         {
             setCentralWidget(new QLabel("central"));
             toolBar = addToolBar("Tools");
             toolBar->setObjectName("toolBar_main");
             toolBar->addAction("Start");
-            dock = new QDockWidget("Events");
-            dock->setObjectName("dock_events");
-            dock->setWidget(new QLabel("events"));
-            addDockWidget(Qt::BottomDockWidgetArea, dock);
+            toolBar2 = addToolBar("View");
+            toolBar2->setObjectName("toolBar_view");
+            toolBar2->addAction("Zoom");
+            dock = addDock("Events", "dock_events", Qt::BottomDockWidgetArea);
+            dock2 = addDock("Status", "dock_status", Qt::RightDockWidgetArea);
+            dock3 = addDock("Cameras", "dock_cameras", Qt::RightDockWidgetArea);
+        }
+        QDockWidget *addDock(const QString &title, const QString &name, Qt::DockWidgetArea area)
+        {
+            auto *d = new QDockWidget(title);
+            d->setObjectName(name);
+            d->setWidget(new QLabel(title));
+            addDockWidget(area, d);
+            return d;
         }
     };
+
+    // The state of a window arranged by the given step of stateArrangements.
+    static QByteArray arrangedState(int arrangement)
+    {
+        Window w;
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w))
+            return QByteArray();
+        switch (arrangement) {
+        case 1:
+            w.splitDockWidget(w.dock2, w.dock, Qt::Horizontal);
+            w.splitDockWidget(w.dock, w.dock3, Qt::Vertical);
+            break;
+        case 2:
+            w.tabifyDockWidget(w.dock2, w.dock3);
+            w.tabifyDockWidget(w.dock2, w.dock);
+            break;
+        case 3:
+            w.dock2->setFloating(true);
+            w.dock->hide();
+            w.addToolBar(Qt::LeftToolBarArea, w.toolBar2);
+            w.toolBar->hide();
+            break;
+        case 4:
+            w.removeDockWidget(w.dock);
+            w.removeDockWidget(w.dock2);
+            w.removeDockWidget(w.dock3);
+            w.removeToolBar(w.toolBar);
+            w.removeToolBar(w.toolBar2);
+            break;
+        case 5:
+            w.addToolBarBreak();
+            w.addToolBar(Qt::TopToolBarArea, w.toolBar2);
+            w.addToolBar(Qt::BottomToolBarArea, w.toolBar);
+            w.toolBar->setFloatable(true);
+            break;
+        }
+        QApplication::processEvents();
+        return w.saveState(0);
+    }
+
+    static void putInt(QByteArray &bytes, int offset, qint32 value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[offset + i] = char(quint32(value) >> (24 - 8 * i));
+    }
+
+    // Offset of the length field of the stored object name.
+    static int nameOffset(const QByteArray &state, const QString &name)
+    {
+        QByteArray field;
+        QDataStream out(&field, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_0);
+        out << name;
+        return state.indexOf(field);
+    }
+
+    // A state whose bottom dock area holds sequences nested depth deep.
+    static QByteArray nestedState(int depth)
+    {
+        QByteArray state;
+        QDataStream out(&state, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_0);
+        out << qint32(0xff) << qint32(0) << quint8(0xfd) << qint32(1) << qint32(3) << QSize(400, 100);
+        for (int i = 0; i < depth; ++i)
+            out << quint8(0xfc) << quint8(Qt::Horizontal) << qint32(1) << quint8(0xfc) << 0 << 100 << 0 << 0;
+        out << quint8(0xfc) << quint8(Qt::Horizontal) << qint32(0);
+        out << QSize(400, 300) << qint32(1) << qint32(2) << qint32(1) << qint32(2);
+        out << quint8(0xfc) << qint32(0);
+        return state;
+    }
 
     struct Fixture
     {
@@ -174,6 +260,139 @@ private slots:
         QCOMPARE(w.isVisible(), shown);
         if (!shown)
             QCOMPARE(w.geometry(), before);
+    }
+
+    // Whatever the window holds, the state that Qt writes passes the check
+    // and comes back.
+    void stateCheckAcceptsWhatQtWrites_data()
+    {
+        QTest::addColumn<int>("arrangement");
+        QTest::newRow("as built") << 0;
+        QTest::newRow("nested splits") << 1;
+        QTest::newRow("tabbed docks") << 2;
+        QTest::newRow("floating and hidden") << 3;
+        QTest::newRow("nothing docked") << 4;
+        QTest::newRow("tool bar lines") << 5;
+    }
+
+    void stateCheckAcceptsWhatQtWrites()
+    {
+        QFETCH(int, arrangement);
+        const QByteArray state = arrangedState(arrangement);
+        QVERIFY(WindowLayout::isSoundState(state));
+
+        Fixture f;
+        Window w;
+        QVERIFY(WindowLayout::saveBlocks(w.saveGeometry(), state, f.userFile, f.sink()));
+        QVERIFY(WindowLayout::load(&w, f.userFile, f.defaultFile, false, f.sink()));
+        QVERIFY(f.texts.isEmpty());
+        if (arrangement == 2)
+            QCOMPARE(w.tabifiedDockWidgets(w.dock2).size(), 2);
+
+        // The default layout shipped with the program.
+        QFile shipped(SHIPPED_LAYOUT);
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QByteArray geometry, shippedState;
+        QVERIFY(WindowLayout::parse(shipped.readAll(), &geometry, &shippedState));
+        QVERIFY(WindowLayout::isSoundState(shippedState));
+    }
+
+    // States that restoreState() would crash on or loop over for minutes,
+    // made from a real one. Each is refused, reported as unreadable, and
+    // the window keeps its arrangement.
+    void damagedStatesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("state");
+
+        const QByteArray real = arrangedState(1);
+        QVERIFY(WindowLayout::isSoundState(real));
+        QByteArray s;
+
+        // The first dock area's position sits after the two header ints,
+        // the marker and the area count.
+        s = real;
+        s[13 + 1] = char(0x40);
+        QTest::newRow("dock position out of range") << s;
+        s = real;
+        putInt(s, 13, -1);
+        QTest::newRow("negative dock position") << s;
+        s = real;
+        putInt(s, 9, 5);
+        QTest::newRow("more dock areas than there are") << s;
+        s = real;
+        putInt(s, nameOffset(real, "toolBar_main") - 4, 0x7fffffff);
+        QTest::newRow("huge tool bar count") << s;
+        s = real;
+        putInt(s, nameOffset(real, "toolBar_main") - 8, 4);
+        QTest::newRow("tool bar area out of range") << s;
+        s = real;
+        putInt(s, nameOffset(real, "dock_status") - 5, 0x7fffffff);
+        QTest::newRow("huge dock item count") << s;
+        s = real;
+        putInt(s, nameOffset(real, "dock_status"), 0x7ffffff0);
+        QTest::newRow("name longer than the state") << s;
+        s = real;
+        putInt(s, nameOffset(real, "dock_status"), 3);
+        QTest::newRow("odd name length") << s;
+        s = real;
+        putInt(s, 4, 1);
+        QTest::newRow("other state version") << s;
+        s = real;
+        s[3] = char(0xfe);
+        QTest::newRow("wrong version marker") << s;
+        QTest::newRow("trailing byte") << real + QByteArray(1, '\0');
+        const int toolBars = real.lastIndexOf(char(0xfc), nameOffset(real, "toolBar_main"));
+        s = real.left(toolBars) + real.mid(8, toolBars - 8) + real.mid(toolBars);
+        QTest::newRow("dock section twice") << s;
+        s = nestedState(33);
+        QTest::newRow("nested too deep") << s;
+        s = nestedState(100000);
+        QTest::newRow("nested far too deep") << s;
+        QTest::newRow("header only") << real.left(8);
+    }
+
+    void damagedStatesAreRefused()
+    {
+        QFETCH(QByteArray, state);
+        QVERIFY(!WindowLayout::isSoundState(state));
+
+        Fixture f;
+        Window w;
+        QVERIFY(WindowLayout::saveBlocks(w.saveGeometry(), state, f.userFile, f.sink()));
+        QVERIFY(!WindowLayout::load(&w, f.userFile, f.defaultFile, false, f.sink()));
+        QCOMPARE(f.titles, QStringList("Error"));
+        QCOMPARE(f.texts, QStringList(QString("Error reading %1").arg(f.userFile)));
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.dockWidgetArea(w.dock), Qt::BottomDockWidgetArea);
+        QCOMPARE(w.dockWidgetArea(w.dock2), Qt::RightDockWidgetArea);
+        QCOMPARE(w.toolBarArea(w.toolBar2), Qt::TopToolBarArea);
+        QVERIFY(w.tabifiedDockWidgets(w.dock2).isEmpty());
+    }
+
+    void stateCheckNeedsEveryByte()
+    {
+        const QByteArray real = arrangedState(2);
+        QVERIFY(WindowLayout::isSoundState(real));
+        for (int length = 0; length < real.size(); ++length)
+            QVERIFY2(!WindowLayout::isSoundState(real.left(length)), qPrintable(QString::number(length)));
+        QVERIFY(WindowLayout::isSoundState(nestedState(32)));
+    }
+
+    // The shipped default with one byte changed made every start crash.
+    void damagedShippedLayoutIsReported()
+    {
+        QFile shipped(SHIPPED_LAYOUT);
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        QByteArray content = shipped.readAll();
+        QCOMPARE(content.at(62), '\0');
+        content[62] = char(0x40);
+
+        Fixture f;
+        Fixture::put(f.userFile, content);
+        Window w;
+        QVERIFY(!WindowLayout::load(&w, f.userFile, f.defaultFile, false, f.sink()));
+        QCOMPARE(f.texts, QStringList(QString("Error reading %1").arg(f.userFile)));
+        QVERIFY(w.isVisible());
     }
 
     void refusesAGeometryTheFormatCannotHold()

@@ -41,6 +41,7 @@ private slots:
         QTest::newRow("native, blanks and tabs") << "native_ok.txt" << true << -1 << 0;
         QTest::newRow("native count 31") << "native_count31.txt" << true << -1 << -3;
         QTest::newRow("native count 2") << "native_count2.txt" << false << -1 << -3;
+        QTest::newRow("native count 2147483647") << "native_count_intmax.txt" << false << -1 << -3;
         QTest::newRow("native negative count") << "native_count_negative.txt" << false << -1 << -3;
         QTest::newRow("native count of letters") << "native_count_letters.txt" << false << -1 << -2;
         QTest::newRow("empty file") << "native_empty.txt" << false << -1 << -3;
@@ -131,17 +132,20 @@ private slots:
         QCOMPARE(cal.markers[3].emission[1], -1.0);
     }
 
-    // A cylinder line belongs to the marker of the same rank; markers
-    // without a line of their own stay plain markers.
-    void scriptCylinderOnlyForMarkersWithALine()
+    // One cylinder line flags every marker: the k-th line gives marker k its
+    // values, markers without a line of their own get zeros.
+    void scriptCylinderLineFlagsEveryMarker()
     {
         oxa_body6dcal_type cal = filled();
         QCOMPARE(BodyCalFile::readScript(data("script_one_cylinder.txt"), &cal), 0);
         QCOMPARE(cal.count, 3);
-        QVERIFY(cal.markers[0].hasCylinder);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(cal.markers[i].hasCylinder);
+            QVERIFY(!cal.markers[i].hasEmission);
+        }
+        QCOMPARE(cal.markers[0].cylinder[2], 1.0);
         QCOMPARE(cal.markers[0].cylinder[3], 4.5);
         for (int i = 1; i < 3; ++i) {
-            QVERIFY(!cal.markers[i].hasCylinder);
             for (double v : cal.markers[i].cylinder)
                 QCOMPARE(v, 0.0);
         }

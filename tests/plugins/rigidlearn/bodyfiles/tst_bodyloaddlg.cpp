@@ -129,6 +129,19 @@ private slots:
             "milvor2 set rigidlearn reference digisense b02",
             "milvor2 set body min_number_of_stereo_markers digisense b02 0",
         };
+        // One cylinder line flags every marker; those without a line get zeros.
+        QTest::newRow("script with one cylinder line") << "script_one_cylinder.txt" << "standard b03" << 12 << "" << QStringList{
+            "milvor2 set body target_type standard b03 tt_std",
+            "milvor2 set body number_of_marker standard b03 3",
+            "milvor2 set body marker standard b03 m01 1.000 2.000 3.000",
+            "milvor2 set body marker_cylinder standard b03 m01 0.000 0.000 1.000 4.500",
+            "milvor2 set body marker standard b03 m02 4.000 5.000 6.000",
+            "milvor2 set body marker_cylinder standard b03 m02 0.000 0.000 0.000 0.000",
+            "milvor2 set body marker standard b03 m03 7.000 8.000 9.000",
+            "milvor2 set body marker_cylinder standard b03 m03 0.000 0.000 0.000 0.000",
+            "milvor2 set rigidlearn reference standard b03",
+            "milvor2 set body min_number_of_stereo_markers standard b03 0",
+        };
     }
 
     void loadSequence()
@@ -181,6 +194,15 @@ private slots:
             }
             pos(p, 0, 0, -10);
             expected << BodyCalFile::calibrationLogMarkerLine(id, 6, p);
+        } else if (golden == "script_one_cylinder.txt") {
+            expected << "milvor2 set body number_of_marker standard b03 3"
+                     << "milvor2 set body target_type standard b03 tt_std";
+            for (int i = 0; i < 3; ++i) {
+                pos(p, 3 * i + 1, 3 * i + 2, 3 * i + 3);
+                vec(v, 0, 0, i == 0 ? 1 : 0, i == 0 ? 4.5 : 0);
+                expected << BodyCalFile::calibrationLogMarkerLine(id, i + 1, p)
+                         << BodyCalFile::calibrationLogCylinderLine(id, i + 1, v);
+            }
         } else {
             expected << "milvor2 set body number_of_marker digisense b02 3"
                      << "milvor2 set body target_type digisense b02 tt_std";
