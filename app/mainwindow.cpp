@@ -2,6 +2,8 @@
 
 #include "aboutdlg2g.h"
 #include "backendversions.h"
+#include "busnames.h"
+#include "controllerport.h"
 #include "controlleridentity.h"
 #include "eventdisplay.h"
 #include "frontendversion.h"
@@ -9,6 +11,7 @@
 #include "iomanagerudptcp.h"
 #include "ipdialog.h"
 #include "mainappmessagereceiver.h"
+#include "menuorders.h"
 #include "moduleinterface.h"
 #include "modulemenuentry.h"
 #include "numericlocale.h"
@@ -125,10 +128,10 @@ MainWindow::~MainWindow()
         m_eventDisplay->stopPolling();
     if (m_io) {
         if (m_eventDisplay)
-            m_io->unregisterReceiver("standard", m_eventDisplay);
+            m_io->unregisterReceiver(BusTarget::Standard, m_eventDisplay);
         if (m_receiver) {
-            m_io->unregisterReceiver("GlobalEvent", m_receiver);
-            m_io->unregisterReceiver("Main_Window", m_receiver);
+            m_io->unregisterReceiver(BusTarget::GlobalEvent, m_receiver);
+            m_io->unregisterReceiver(BusTarget::MainWindow, m_receiver);
         }
     }
     if (m_camStatusBar)
@@ -186,9 +189,9 @@ bool MainWindow::connectWithDialog()
     QPalette palette = m_ipDialog->palette();
     palette.setBrush(QPalette::Window, QBrush(QPixmap(QStringLiteral(":/images/oxa_menue_intro.png"))));
     m_ipDialog->setPalette(palette);
-    m_ipDialog->presetTrackbox(m_controllerHostName, 50105);
-    m_ipDialog->presetTrackboxIp(m_controllerIp, 50105);
-    m_ipDialog->presetTrackboxMac(m_controllerMac, 50105);
+    m_ipDialog->presetTrackbox(m_controllerHostName, ControllerPort);
+    m_ipDialog->presetTrackboxIp(m_controllerIp, ControllerPort);
+    m_ipDialog->presetTrackboxMac(m_controllerMac, ControllerPort);
     m_ipDialog->setFixHostnameOrIp(m_prefs.fixHostnameOrIp);
     m_ipDialog->setFixSubnet(m_prefs.fixSubnet);
     m_ipDialog->setNetRange(m_prefs.netRange);
@@ -243,9 +246,9 @@ bool MainWindow::connectDirect()
         normalizeMacText(mac);
         m_controllerMac = mac;
     }
-    m_ipDialog->presetTrackbox(m_controllerHostName, 50105);
-    m_ipDialog->presetTrackboxIp(m_controllerIp, 50105);
-    m_ipDialog->presetTrackboxMac(m_controllerMac, 50105);
+    m_ipDialog->presetTrackbox(m_controllerHostName, ControllerPort);
+    m_ipDialog->presetTrackboxIp(m_controllerIp, ControllerPort);
+    m_ipDialog->presetTrackboxMac(m_controllerMac, ControllerPort);
 
     if (m_options.wakeup) {
         if (m_ipDialog->try_connect_2() == 1)
@@ -305,7 +308,7 @@ bool MainWindow::isControllerReachable()
         return false;
     static const char query[] = "milvor2 get system version";
     bool reachable = false;
-    if (sockioUdpSendTo(socket, query, sizeof(query), ip, 50105, 100000) == 0) {
+    if (sockioUdpSendTo(socket, query, sizeof(query), ip, ControllerPort, 100000) == 0) {
         char answer[300];
         reachable = sockioUdpReceive(socket, answer, sizeof(answer), 500000, SOCKIO_RECV_ALLOW_FULL) > 0;
     }
@@ -320,7 +323,7 @@ void MainWindow::initController()
     m_io->sendCommand(reply, "milvor2 init");
 
     m_eventDisplay = new EventDisplay(m_io, m_paths.logFolder, m_programLogFolder, m_controllerHostName);
-    m_io->registerReceiver("standard", m_eventDisplay);
+    m_io->registerReceiver(BusTarget::Standard, m_eventDisplay);
 
     m_appStatusBar = new AppStatusBar(m_io, this);
     setStatusBar(m_appStatusBar);
@@ -341,7 +344,7 @@ QMenu *MainWindow::createMenu(const QString &title, int order)
 {
     QMenu *menu = new QMenu(title, this);
     m_host->registerMenu(menu, title, order);
-    PluginHost::addPositionSeparators(menu, title == tr("&Display") ? 1000 : 100);
+    PluginHost::addPositionSeparators(menu, title == tr("&Display") ? MenuSeparators::DisplayStep : MenuSeparators::Step);
     return menu;
 }
 
@@ -385,11 +388,11 @@ void MainWindow::buildGui()
     addStatusToolBar(m_trackingStatusBar = new TrackingStatusBar(m_io, this), "TrackingStatusToolBar");
     addStatusToolBar(m_radioStatusBar = new RadioStatusBar(m_io, this, m_versions), "RadioStatusToolBar");
 
-    QMenu *milvor2 = createMenu(tr("&Milvor2"), 100);
-    createMenu(tr("&Settings"), 200);
-    createMenu(tr("&Calibration"), 300);
-    QMenu *display = createMenu(tr("&Display"), 400);
-    QMenu *about = createMenu(tr("&About"), 700);
+    QMenu *milvor2 = createMenu(tr("&Milvor2"), MenuOrder::Milvor2);
+    createMenu(tr("&Settings"), MenuOrder::Settings);
+    createMenu(tr("&Calibration"), MenuOrder::Calibration);
+    QMenu *display = createMenu(tr("&Display"), MenuOrder::Display);
+    QMenu *about = createMenu(tr("&About"), MenuOrder::About);
 
     const bool zentiq = m_versions->model == QLatin1String("ZENTIQ");
     m_startAction = addOwnAction(milvor2, tr("&Start"), 650, QKeySequence(tr("M")), tr("Start or stop measurement"), false);
@@ -494,7 +497,7 @@ void MainWindow::readControllerMac()
     if (m_io->getString(mac, "system ethernet_mac") == 0) {
         m_controllerMac = QString::fromLatin1(mac);
     } else {
-        m_io->sendMessage("standard", "Milvor2", 1, "Error: Unable to get MAC address of controller");
+        m_io->sendMessage(BusTarget::Standard, BusSender::Milvor2, BusType::Ordinary, "Error: Unable to get MAC address of controller");
         m_controllerMac.clear();
     }
 }
@@ -530,7 +533,7 @@ void MainWindow::checkForOldFrontend()
                              .arg(FrontendVersion::Patch)
                              .arg(QString::fromLatin1(FrontendVersion::Suffix), firstWord);
     const QString update = QStringLiteral("Please update Milvor2.");
-    m_io->sendMessage("standard", "Milvor2", 1, (text + QLatin1Char(' ') + update).toLatin1().constData());
+    m_io->sendMessage(BusTarget::Standard, BusSender::Milvor2, BusType::Ordinary, (text + QLatin1Char(' ') + update).toLatin1().constData());
     QMessageBox::warning(this, QStringLiteral("Milvor2"), text + QLatin1Char('\n') + update, QMessageBox::Ok);
 }
 
@@ -557,16 +560,16 @@ QString MainWindow::frontendLine(const QList<ModuleInterface *> &modules)
 void MainWindow::sendStartupMessages()
 {
     const QByteArray version = versionText().toLatin1();
-    m_io->sendMessage("ServiceModule", "Milvor2", 1, version.constData());
-    m_io->sendMessage("UpdateModule", "Milvor2", 1, version.constData());
-    m_io->sendMessage("ConfigurationsModule", "Milvor2", 1, frontendLine(m_host->modules()).toLatin1().constData());
+    m_io->sendMessage(BusTarget::ServiceModule, BusSender::Milvor2, BusType::Ordinary, version.constData());
+    m_io->sendMessage(BusTarget::UpdateModule, BusSender::Milvor2, BusType::Ordinary, version.constData());
+    m_io->sendMessage(BusTarget::ConfigurationsModule, BusSender::Milvor2, BusType::Ordinary, frontendLine(m_host->modules()).toLatin1().constData());
     const QByteArray updated = m_prefs.lastFrontendUpdate.isValid()
                                    ? m_prefs.lastFrontendUpdate.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toLatin1()
                                    : QByteArray();
-    m_io->sendMessage("ConfigurationsModule", "LAST_FRONTEND_UPDATE", 1, updated.constData());
-    m_io->sendMessage("CameraSettingsModule", "Milvor2", 1,
+    m_io->sendMessage(BusTarget::ConfigurationsModule, BusSender::LastFrontendUpdate, BusType::Ordinary, updated.constData());
+    m_io->sendMessage(BusTarget::CameraSettingsModule, BusSender::Milvor2, BusType::Ordinary,
                       m_prefs.showDynamicReflexSuppression ? "ShowDynReflexSuppr" : "HideDynReflexSuppr");
-    m_io->sendMessage("UpdateModule", "Milvor2", 1,
+    m_io->sendMessage(BusTarget::UpdateModule, BusSender::Milvor2, BusType::Ordinary,
                       m_prefs.notifyOldFrontendOrBackend ? "CheckForOldFrontendOrBackend"
                                                          : "NotCheckForOldFrontendOrBackend");
 }
@@ -574,8 +577,8 @@ void MainWindow::sendStartupMessages()
 void MainWindow::registerMessageReceiver()
 {
     m_receiver = new MainAppMessageReceiver(this, m_io);
-    m_io->registerReceiver("GlobalEvent", m_receiver);
-    m_io->registerReceiver("Main_Window", m_receiver);
+    m_io->registerReceiver(BusTarget::GlobalEvent, m_receiver);
+    m_io->registerReceiver(BusTarget::MainWindow, m_receiver);
     connect(m_receiver, &MainAppMessageReceiver::receiveConfigurationChanged, this,
             &MainWindow::onReceiveConfigurationChanged);
     connect(m_receiver, &MainAppMessageReceiver::receiveAppReadyToShutdown, this,
@@ -589,20 +592,20 @@ void MainWindow::registerMessageReceiver()
 
 void MainWindow::onReceiveFlatviewTabChanged(QString text)
 {
-    m_io->sendMessage("SpacelearnModule", "Milvor2", 1, text.toLatin1().constData());
+    m_io->sendMessage(BusTarget::SpacelearnModule, BusSender::Milvor2, BusType::Ordinary, text.toLatin1().constData());
 }
 
 void MainWindow::onReceiveFlatviewMostActiveChanged(QString text)
 {
-    m_io->sendMessage("SpacelearnModule", "Milvor2", 1, text.toLatin1().constData());
+    m_io->sendMessage(BusTarget::SpacelearnModule, BusSender::Milvor2, BusType::Ordinary, text.toLatin1().constData());
 }
 
 void MainWindow::notify_body_admin()
 {
     if (m_host->hasModule(QStringLiteral("GUI Body Calibration")))
-        m_io->sendMessage("BodyAdministrationModule", "Milvor2", 1, "bodycalibration available");
+        m_io->sendMessage(BusTarget::BodyAdministrationModule, BusSender::Milvor2, BusType::Ordinary, "bodycalibration available");
     if (m_host->hasModule(QStringLiteral("GUI Body Adjustment")))
-        m_io->sendMessage("BodyAdministrationModule", "Milvor2", 1, "bodyadjustment available");
+        m_io->sendMessage(BusTarget::BodyAdministrationModule, BusSender::Milvor2, BusType::Ordinary, "bodyadjustment available");
 }
 
 void MainWindow::openMessageBox(int severity, QString title, QString text)
@@ -673,7 +676,7 @@ void MainWindow::toggleMeasurement()
             char available[IOManager::TextSize];
             if (m_io->getString(available, "tracking available") != 0 || !isState(available, "yes")) {
                 statusBar()->showMessage(tr("measurement start unsuccessful!"), 4000);
-                m_io->sendMessage("standard", "Milvor2", 1, tr("measurement start unsuccessful!").toLatin1().constData());
+                m_io->sendMessage(BusTarget::Standard, BusSender::Milvor2, BusType::Ordinary, tr("measurement start unsuccessful!").toLatin1().constData());
                 return;
             }
         }
@@ -708,7 +711,7 @@ void MainWindow::measurementToggled(bool started)
     const QString text = started ? tr("measurement started") : tr("measurement stopped");
     m_startAction->setText(started ? tr("Stop") : tr("Start"));
     statusBar()->showMessage(text, 2000);
-    m_io->sendMessage("standard", "Milvor2", 1, text.toLatin1().constData());
+    m_io->sendMessage(BusTarget::Standard, BusSender::Milvor2, BusType::Ordinary, text.toLatin1().constData());
     m_host->setMeasuring(started);
     update_status();
 }
@@ -771,7 +774,7 @@ void MainWindow::update_status()
         // Stop must stay possible for the interrupted measurement.
         m_startAction->setText(tr("Stop"));
         if (!waitAnnounced) {
-            m_io->sendMessage("standard", "Milvor2", 1, waiting.toLatin1().constData());
+            m_io->sendMessage(BusTarget::Standard, BusSender::Milvor2, BusType::Ordinary, waiting.toLatin1().constData());
             waitAnnounced = true;
         }
     } else {
@@ -837,7 +840,7 @@ void MainWindow::testReconnectPossible()
 
     static const char query[] = "milvor2 get system access";
     int received = -2;
-    if (m_reconnectSocket && sockioUdpSendTo(m_reconnectSocket, query, sizeof(query), m_reconnectIp, 50105, 200) == 0) {
+    if (m_reconnectSocket && sockioUdpSendTo(m_reconnectSocket, query, sizeof(query), m_reconnectIp, ControllerPort, 200) == 0) {
         char answer[301];
         received = sockioUdpReceive(m_reconnectSocket, answer, 300, 100000, 0);
         if (received > 0) {
@@ -868,7 +871,7 @@ void MainWindow::apply_search_hardware()
     // Accepted means a search ran, whatever its outcome: tell the modules
     // that the hardware may have changed.
     if (dialog.update_and_exec() == 1)
-        m_io->sendMessage("GlobalEvent", "Milvor2", 2, "");
+        m_io->sendMessage(BusTarget::GlobalEvent, BusSender::Milvor2, BusType::HardwareChanged, "");
 }
 
 // ---------------------------------------------------------------- shutdown
