@@ -5,6 +5,7 @@
 #include "frontendpaths.h"
 #include "messageboxprovider.h"
 #include "preferences.h"
+#include "socketholder.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -31,7 +32,6 @@ class QTimer;
 class RadioStatusBar;
 class TrackingStatusBar;
 struct BackendVersions;
-struct SockioSocket;
 
 // The start/stop button of the main tool bar: takes the keyboard focus
 // before it handles a press, so a focused editor commits its text first.
@@ -186,7 +186,7 @@ private:
     // Reconnect offer after a lost connection.
     QPointer<QPushButton> m_reconnectButton;
     QElapsedTimer m_reconnectClock;
-    SockioSocket *m_reconnectSocket = nullptr;
+    SocketHolder m_reconnectSocket;
     uint32_t m_reconnectIp = 0;
 };
 
