@@ -131,6 +131,8 @@ CamStatusBar::~CamStatusBar()
 }
 
 // Also leaves the listeners: the connection must not call a bar that is gone.
+// The widgets keep showing their last counts while the connection-loss box
+// is open or after a shutdown notice; they are children of the bar.
 void CamStatusBar::release()
 {
     if (m_released)
@@ -138,7 +140,8 @@ void CamStatusBar::release()
     m_released = true;
     m_io->unregisterReceiver(BusTarget::CamStatusBar, this);
     m_io->removeRequester(this);
-    deleteWidgets();
+    m_widgetActions.clear();
+    m_widgets.clear();
     m_cameraCount = 0;
 }
 
