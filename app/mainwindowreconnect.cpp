@@ -7,11 +7,17 @@
 #include "udpquestion.h"
 
 #include <QCoreApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
 // The offer to reconnect after a lost connection.
+
+namespace {
+// The box's least width, so that its text and the reconnect button fit.
+const int LossBoxWidth = 300;
+}
 
 MainWindow::ReconnectTimings &MainWindow::reconnectTimings()
 {
@@ -41,7 +47,11 @@ void MainWindow::connectionLost()
             QStringLiteral("%1 (%2)").arg(tr("Reconnect")).arg(timings.countdownSeconds), QMessageBox::ActionRole);
         m_reconnectButton->setEnabled(false);
     }
-    box.resize(300, box.height());
+    // A message box sizes itself when shown and ignores resize(); a spacer
+    // across its grid is what holds it at the width.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(LossBoxWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                      1, grid->columnCount());
     box.raise();
 
     if (!m_reconnectSocket.isOpen())

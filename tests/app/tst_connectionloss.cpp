@@ -1,11 +1,13 @@
 #include "controllersim.h"
 #include "iomanager.h"
 #include "mainwindow.h"
+#include "statusbars.h"
 #include "testmain.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -293,6 +295,47 @@ private slots:
         QCOMPARE(code, 0);
         QCOMPARE(pollsAtBox, 1);
         QCOMPARE(MainWindow::statusFailureCount(), 3);
+    }
+
+    void lossBoxIsWideAndCamerasStayShown_data()
+    {
+        QTest::addColumn<QString>("protocol");
+        QTest::newRow("Ok only") << "v1.11";
+        QTest::newRow("with reconnect") << "v1.12";
+    }
+    // The box is wide enough for its text and the reconnect button, and the
+    // camera status bar keeps its widgets while it is open.
+    void lossBoxIsWideAndCamerasStayShown()
+    {
+        QFETCH(QString, protocol);
+        // A small font, so that the box's own size falls short of the width.
+        const QFont font = QApplication::font();
+        QFont small = font;
+        small.setPixelSize(6);
+        QApplication::setFont(small);
+        auto restoreFont = qScopeGuard([font] { QApplication::setFont(font); });
+        LossFixture f;
+        QVERIFY(f.start(protocol));
+        f.window->show();
+        auto *cameras = f.window->findChild<CamStatusBar *>(QStringLiteral("QuickStatusToolBar"));
+        QVERIFY(cameras);
+        f.sim.dropReply("");
+
+        int width = -1;
+        QStringList shownCameras;
+        const int code = runEventLoop([&](QMessageBox *box) {
+            width = box->width();
+            for (CamStatusWidget *widget : cameras->findChildren<CamStatusWidget *>()) {
+                if (widget->isVisibleTo(f.window.get()))
+                    shownCameras << widget->findChild<QLabel *>()->text();
+            }
+            box->button(QMessageBox::Ok)->click();
+        });
+
+        QCOMPARE(code, 0);
+        QVERIFY2(width >= 300, qPrintable(QString::number(width)));
+        shownCameras.sort();
+        QCOMPARE(shownCameras, (QStringList{"c01", "c02", "c03", "c04"}));
     }
 
     void countdownShowsStartedSecondsAsWhole_data()
