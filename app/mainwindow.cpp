@@ -177,6 +177,19 @@ void MainWindow::savePreferences()
 
 // ---------------------------------------------------------------- program entry
 
+QString MainWindow::restartArguments(const CommandLineOptions &options)
+{
+    // A "-host" start never reads the stored preferences: "-directstart"
+    // would connect to whichever controller they name, not to the lost one.
+    if (options.hostGiven && !options.host.isEmpty()) {
+        QString text = QStringLiteral("-host ") + options.host;
+        if (options.wakeup && !options.wakeupMac.isEmpty())
+            text += QStringLiteral(" -wakeup ") + options.wakeupMac;
+        return text;
+    }
+    return QStringLiteral("-directstart");
+}
+
 void installTranslations()
 {
     const QDir lang(QStringLiteral("lang"));
@@ -212,9 +225,10 @@ int runMainWindows(QString arguments)
         useCNumericLocale();
         window->show();
         const int code = QApplication::exec();
+        const QString restart = MainWindow::restartArguments(window->commandLineOptions());
         delete window;
         if (code != 42)
             return code;
-        arguments = QStringLiteral("-directstart");
+        arguments = restart;
     }
 }

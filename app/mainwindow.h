@@ -75,6 +75,12 @@ public:
     QString controllerMacText() const { return m_controllerMac; }
     uint16_t dataPort() const { return m_dataPort; }
     const FrontendPaths &paths() const { return m_paths; }
+    const CommandLineOptions &commandLineOptions() const { return m_options; }
+
+    // The argument text of the window built after the reconnect choice: the
+    // same controller again ("-host X", with its "-wakeup MAC"), or the last
+    // stored one ("-directstart") after an interactive start.
+    static QString restartArguments(const CommandLineOptions &options);
 
     // The front-end version and build date, as the start-up messages and
     // the about dialog show them.
