@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QMessageBox>
+#include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 
@@ -132,11 +134,24 @@ void MainWindow::endStartup()
 
 void MainWindow::openMessageBox(int severity, QString title, QString text)
 {
+    // Only the GUI thread polls; a box asked for from there during a poll is
+    // the poll's.
+    if (m_polling && QThread::currentThread() == thread())
+        ++m_pollBoxesAsked;
     emit sendOpenMessageBox(severity, title, text);
 }
 
 void MainWindow::displayMessageBox(int severance, QString title, QString msg)
 {
+    const bool pollBox = m_pollBoxesAsked > 0;
+    if (pollBox) {
+        --m_pollBoxesAsked;
+        ++m_pollBoxesOpen;
+    }
+    auto closed = qScopeGuard([this, pollBox] {
+        if (pollBox)
+            --m_pollBoxesOpen;
+    });
     if (severance == 1)
         QMessageBox::warning(this, title, msg, QMessageBox::Ok, QMessageBox::Ok);
     else if (severance == 2)

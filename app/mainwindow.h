@@ -188,6 +188,11 @@ private:
     MainAppMessageReceiver *m_receiver = nullptr;
     QTimer *m_statusTimer = nullptr;
     bool m_measuring = false;
+    // Error boxes that the connection asked for during a poll, not yet shown
+    // and shown (GUI thread only): while there are any, no poll starts.
+    bool m_polling = false;
+    int m_pollBoxesAsked = 0;
+    int m_pollBoxesOpen = 0;
 
     // Reconnect offer after a lost connection.
     QPointer<QPushButton> m_reconnectButton;

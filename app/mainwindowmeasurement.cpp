@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 
 #include <cstring>
@@ -108,14 +109,22 @@ int MainWindow::statusFailureCount()
 
 void MainWindow::update_status()
 {
+    // The timer goes on ticking inside the event loop of a modal box: a box
+    // that a poll caused holds the polls until it is closed, so that they
+    // never stack box over box.
+    if (m_pollBoxesAsked > 0 || m_pollBoxesOpen > 0)
+        return;
     // Never wait behind another command or a pending asynchronous one.
     if (m_io->isBusy())
         return;
+    QScopedValueRollback<bool> polling(m_polling, true);
     char state[IOManager::TextSize];
     if (m_io->getString(state, "status active") != 0) {
         // One failure is tolerated; the poll has nothing to show then.
-        if (++statusFailures > 1)
+        if (++statusFailures > 1) {
+            m_polling = false;
             connectionLost();
+        }
         return;
     }
     statusFailures = 0;
