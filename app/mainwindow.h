@@ -147,9 +147,12 @@ private:
     void finishMenus();
     void readControllerMac();
     void readControllerIp();
+    void refreshControllerIdentity();
     void updateWindowTitle();
     void sendStartupMessages();
     void registerMessageReceiver();
+    // An ordinary message of the main program (sender "Milvor2").
+    void sendOwnMessage(const char *target, const QByteArray &text);
     void startMeasurementIfStopped();
     void measurementToggled(bool started);
     void connectionLost();

@@ -30,7 +30,8 @@ QMenu *MainWindow::createMenu(const QString &title, int order)
 {
     QMenu *menu = new QMenu(title, this);
     m_host->registerMenu(menu, title, order);
-    PluginHost::addPositionSeparators(menu, title == tr("&Display") ? MenuSeparators::DisplayStep : MenuSeparators::Step);
+    PluginHost::addPositionSeparators(menu,
+                                      title == tr("&Display") ? MenuSeparators::DisplayStep : MenuSeparators::Step);
     return menu;
 }
 

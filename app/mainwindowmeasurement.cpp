@@ -51,7 +51,7 @@ void MainWindow::toggleMeasurement()
             char available[IOManager::TextSize];
             if (m_io->getString(available, "tracking available") != 0 || !isState(available, "yes")) {
                 statusBar()->showMessage(tr("measurement start unsuccessful!"), 4000);
-                m_io->sendMessage(BusTarget::Standard, BusSender::Milvor2, BusType::Ordinary, tr("measurement start unsuccessful!").toLatin1().constData());
+                sendOwnMessage(BusTarget::Standard, tr("measurement start unsuccessful!").toLatin1());
                 return;
             }
         }
@@ -86,7 +86,7 @@ void MainWindow::measurementToggled(bool started)
     const QString text = started ? tr("measurement started") : tr("measurement stopped");
     m_startAction->setText(started ? tr("Stop") : tr("Start"));
     statusBar()->showMessage(text, 2000);
-    m_io->sendMessage(BusTarget::Standard, BusSender::Milvor2, BusType::Ordinary, text.toLatin1().constData());
+    sendOwnMessage(BusTarget::Standard, text.toLatin1());
     m_host->setMeasuring(started);
     update_status();
 }
@@ -139,7 +139,7 @@ void MainWindow::update_status()
         // Stop must stay possible for the interrupted measurement.
         m_startAction->setText(tr("Stop"));
         if (!waitAnnounced) {
-            m_io->sendMessage(BusTarget::Standard, BusSender::Milvor2, BusType::Ordinary, waiting.toLatin1().constData());
+            sendOwnMessage(BusTarget::Standard, waiting.toLatin1());
             waitAnnounced = true;
         }
     } else {

@@ -32,7 +32,7 @@ void MainWindow::readControllerMac()
     if (m_io->getString(mac, "system ethernet_mac") == 0) {
         m_controllerMac = QString::fromLatin1(mac);
     } else {
-        m_io->sendMessage(BusTarget::Standard, BusSender::Milvor2, BusType::Ordinary, "Error: Unable to get MAC address of controller");
+        sendOwnMessage(BusTarget::Standard, "Error: Unable to get MAC address of controller");
         m_controllerMac.clear();
     }
 }
@@ -68,11 +68,18 @@ void MainWindow::checkForOldFrontend()
                              .arg(FrontendVersion::Patch)
                              .arg(QString::fromLatin1(FrontendVersion::Suffix), firstWord);
     const QString update = QStringLiteral("Please update Milvor2.");
-    m_io->sendMessage(BusTarget::Standard, BusSender::Milvor2, BusType::Ordinary, (text + QLatin1Char(' ') + update).toLatin1().constData());
+    sendOwnMessage(BusTarget::Standard, (text + QLatin1Char(' ') + update).toLatin1());
     QMessageBox::warning(this, QStringLiteral("Milvor2"), text + QLatin1Char('\n') + update, QMessageBox::Ok);
 }
 
 void MainWindow::onReceiveConfigurationChanged()
+{
+    refreshControllerIdentity();
+}
+
+// The status bar's configuration line and the controller's host name and
+// address, as the controller reports them now.
+void MainWindow::refreshControllerIdentity()
 {
     if (m_appStatusBar)
         m_appStatusBar->update_status();
@@ -93,18 +100,23 @@ QString MainWindow::frontendLine(const QList<ModuleInterface *> &modules)
 void MainWindow::sendStartupMessages()
 {
     const QByteArray version = versionText().toLatin1();
-    m_io->sendMessage(BusTarget::ServiceModule, BusSender::Milvor2, BusType::Ordinary, version.constData());
-    m_io->sendMessage(BusTarget::UpdateModule, BusSender::Milvor2, BusType::Ordinary, version.constData());
-    m_io->sendMessage(BusTarget::ConfigurationsModule, BusSender::Milvor2, BusType::Ordinary, frontendLine(m_host->modules()).toLatin1().constData());
+    sendOwnMessage(BusTarget::ServiceModule, version);
+    sendOwnMessage(BusTarget::UpdateModule, version);
+    sendOwnMessage(BusTarget::ConfigurationsModule, frontendLine(m_host->modules()).toLatin1());
     const QByteArray updated = m_prefs.lastFrontendUpdate.isValid()
                                    ? m_prefs.lastFrontendUpdate.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss")).toLatin1()
                                    : QByteArray();
-    m_io->sendMessage(BusTarget::ConfigurationsModule, BusSender::LastFrontendUpdate, BusType::Ordinary, updated.constData());
-    m_io->sendMessage(BusTarget::CameraSettingsModule, BusSender::Milvor2, BusType::Ordinary,
-                      m_prefs.showDynamicReflexSuppression ? "ShowDynReflexSuppr" : "HideDynReflexSuppr");
-    m_io->sendMessage(BusTarget::UpdateModule, BusSender::Milvor2, BusType::Ordinary,
-                      m_prefs.notifyOldFrontendOrBackend ? "CheckForOldFrontendOrBackend"
-                                                         : "NotCheckForOldFrontendOrBackend");
+    m_io->sendMessage(BusTarget::ConfigurationsModule, BusSender::LastFrontendUpdate, BusType::Ordinary,
+                      updated.constData());
+    sendOwnMessage(BusTarget::CameraSettingsModule,
+                   m_prefs.showDynamicReflexSuppression ? "ShowDynReflexSuppr" : "HideDynReflexSuppr");
+    sendOwnMessage(BusTarget::UpdateModule, m_prefs.notifyOldFrontendOrBackend ? "CheckForOldFrontendOrBackend"
+                                                                               : "NotCheckForOldFrontendOrBackend");
+}
+
+void MainWindow::sendOwnMessage(const char *target, const QByteArray &text)
+{
+    m_io->sendMessage(target, BusSender::Milvor2, BusType::Ordinary, text.constData());
 }
 
 void MainWindow::registerMessageReceiver()
@@ -125,18 +137,18 @@ void MainWindow::registerMessageReceiver()
 
 void MainWindow::onReceiveFlatviewTabChanged(QString text)
 {
-    m_io->sendMessage(BusTarget::SpacelearnModule, BusSender::Milvor2, BusType::Ordinary, text.toLatin1().constData());
+    sendOwnMessage(BusTarget::SpacelearnModule, text.toLatin1());
 }
 
 void MainWindow::onReceiveFlatviewMostActiveChanged(QString text)
 {
-    m_io->sendMessage(BusTarget::SpacelearnModule, BusSender::Milvor2, BusType::Ordinary, text.toLatin1().constData());
+    sendOwnMessage(BusTarget::SpacelearnModule, text.toLatin1());
 }
 
 void MainWindow::notify_body_admin()
 {
     if (m_host->hasModule(QStringLiteral("GUI Body Calibration")))
-        m_io->sendMessage(BusTarget::BodyAdministrationModule, BusSender::Milvor2, BusType::Ordinary, "bodycalibration available");
+        sendOwnMessage(BusTarget::BodyAdministrationModule, "bodycalibration available");
     if (m_host->hasModule(QStringLiteral("GUI Body Adjustment")))
-        m_io->sendMessage(BusTarget::BodyAdministrationModule, BusSender::Milvor2, BusType::Ordinary, "bodyadjustment available");
+        sendOwnMessage(BusTarget::BodyAdministrationModule, "bodyadjustment available");
 }

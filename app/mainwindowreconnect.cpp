@@ -83,7 +83,8 @@ void MainWindow::testReconnectPossible()
         UdpQuestion access;
         access.sendWaitUs = 200;
         access.answerWaitUs = 100000;
-        const UdpQuestion::Result answer = access.ask(m_reconnectSocket.get(), m_reconnectIp, "milvor2 get system access");
+        const UdpQuestion::Result answer =
+            access.ask(m_reconnectSocket.get(), m_reconnectIp, "milvor2 get system access");
         if (answer.answered() && answer.text == "milvor2 set system access full") {
             m_reconnectButton->setText(tr("&Reconnect"));
             m_reconnectButton->setMinimumWidth(width);

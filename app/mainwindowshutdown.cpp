@@ -55,12 +55,7 @@ void MainWindow::onReceiveAppReadyToShutdown()
 
 void MainWindow::shutdownWithCommand(const QString &command)
 {
-    if (m_appStatusBar)
-        m_appStatusBar->update_status();
-    char host[IOManager::TextSize];
-    if (m_io->getString(host, "system hostname") == 0)
-        m_controllerHostName = QString::fromLatin1(host);
-    readControllerIp();
+    refreshControllerIdentity();
     onReceiveAppReadyToShutdown();
     if (!command.isEmpty()) {
         char reply[IOManager::TextSize];

@@ -74,7 +74,8 @@ void SearchHardwareDlg::onTimer()
     if (result == 0 && std::strcmp(m_reply, "milvor2 ok") == 0)
         m_io->sendMessage(BusTarget::Standard, BusSender::Milvor2, BusType::Ordinary, "Search for new hardware...done");
     else
-        m_io->sendMessage(BusTarget::Standard, BusSender::Milvor2, BusType::Ordinary, "Error: Unable search for new hardware");
+        m_io->sendMessage(BusTarget::Standard, BusSender::Milvor2, BusType::Ordinary,
+                          "Error: Unable search for new hardware");
 
     setCursor(Qt::ArrowCursor);
     m_searching = false;

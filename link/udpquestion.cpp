@@ -31,7 +31,8 @@ UdpQuestion::Result UdpQuestion::ask(SockioSocket *socket, uint32_t ip, const QB
         char buffer[AnswerBufferSize + 1];
         std::memset(buffer, 0, sizeof buffer);
         uint32_t sender = 0;
-        const int received = sockioUdpReceiveFrom(socket, buffer, AnswerBufferSize, &sender, nullptr, timeoutUs, options);
+        const int received =
+            sockioUdpReceiveFrom(socket, buffer, AnswerBufferSize, &sender, nullptr, timeoutUs, options);
         if (received == -1 || received == -2) {
             result.outcome = received == -1 ? Outcome::TimedOut : Outcome::Failed;
             result.code = received;
