@@ -100,8 +100,8 @@ void EndlessProgressDlg::onTimer()
     ++m_ticks;
     if (m_ticks < kLastTick) {
         // A retry may open a dialog of its own (the controller selection, an
-        // error box) whose event loop would deliver the next ticks: the timer
-        // is held until the retry returns, so no test starts inside another.
+        // error box): the timer is held until the retry returns, so that no
+        // test starts inside that dialog's event loop.
         QElapsedTimer retry;
         retry.start();
         m_retryTimer.stop();
