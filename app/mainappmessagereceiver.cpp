@@ -1,5 +1,7 @@
 #include "mainappmessagereceiver.h"
 
+#include "busnames.h"
+
 #include <cstring>
 
 MainAppMessageReceiver::MainAppMessageReceiver(QObject *parent, IOManager *) : QObject(parent) {}
@@ -9,15 +11,16 @@ int MainAppMessageReceiver::receiveMessage(int type, const char *sender, const c
     const auto is = [sender](const char *name) { return strcmp(sender, name) == 0; };
     const auto startsWith = [text](const char *prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; };
 
-    if ((is("ControllerSettingsModule") || is("ConfigurationModule")) && strcmp(text, "ActiveConfigurationChanged") == 0)
+    if ((is(BusSender::ControllerSettingsModule) || is(BusSender::ConfigurationModule))
+        && strcmp(text, BusText::ActiveConfigurationChanged) == 0)
         emit receiveConfigurationChanged(QString::fromLatin1(text));
-    else if (is("MoxUpateModule") && strcmp(text, "AppReadyToShutdown") == 0)
+    else if (is(BusSender::UpdateWizard) && strcmp(text, BusText::AppReadyToShutdown) == 0)
         emit receiveAppReadyToShutdown();
-    else if (is("FlatviewModule") && startsWith("FlatviewTabChanged"))
+    else if (is(BusSender::FlatviewModule) && startsWith("FlatviewTabChanged"))
         emit receiveFlatviewTabChanged(QString::fromLatin1(text));
-    else if (is("FlatviewModule") && startsWith("FlatviewMostActive"))
+    else if (is(BusSender::FlatviewModule) && startsWith("FlatviewMostActive"))
         emit receiveFlatviewMostActiveChanged(QString::fromLatin1(text));
-    else if (is("Milvor2MonitorModeMaster"))
-        emit receiveSetOnlyDisplay(type != 0);
+    else if (is(BusSender::MonitorModeMaster))
+        emit receiveSetOnlyDisplay(type != BusType::DisplayLocked);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "frontendpaths.h"
 #include "messageboxprovider.h"
 #include "preferences.h"
+#include "socketholder.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -31,7 +32,6 @@ class QTimer;
 class RadioStatusBar;
 class TrackingStatusBar;
 struct BackendVersions;
-struct SockioSocket;
 
 // The start/stop button of the main tool bar: takes the keyboard focus
 // before it handles a press, so a focused editor commits its text first.
@@ -75,6 +75,12 @@ public:
     QString controllerMacText() const { return m_controllerMac; }
     uint16_t dataPort() const { return m_dataPort; }
     const FrontendPaths &paths() const { return m_paths; }
+    const CommandLineOptions &commandLineOptions() const { return m_options; }
+
+    // The argument text of the window built after the reconnect choice: the
+    // same controller again ("-host X", with its "-wakeup MAC"), or the last
+    // stored one ("-directstart") after an interactive start.
+    static QString restartArguments(const CommandLineOptions &options);
 
     // The front-end version and build date, as the start-up messages and
     // the about dialog show them.
@@ -141,9 +147,12 @@ private:
     void finishMenus();
     void readControllerMac();
     void readControllerIp();
+    void refreshControllerIdentity();
     void updateWindowTitle();
     void sendStartupMessages();
     void registerMessageReceiver();
+    // An ordinary message of the main program (sender "Milvor2").
+    void sendOwnMessage(const char *target, const QByteArray &text);
     void startMeasurementIfStopped();
     void measurementToggled(bool started);
     void connectionLost();
@@ -182,11 +191,16 @@ private:
     MainAppMessageReceiver *m_receiver = nullptr;
     QTimer *m_statusTimer = nullptr;
     bool m_measuring = false;
+    // Error boxes that the connection asked for during a poll, not yet shown
+    // and shown (GUI thread only): while there are any, no poll starts.
+    bool m_polling = false;
+    int m_pollBoxesAsked = 0;
+    int m_pollBoxesOpen = 0;
 
     // Reconnect offer after a lost connection.
     QPointer<QPushButton> m_reconnectButton;
     QElapsedTimer m_reconnectClock;
-    SockioSocket *m_reconnectSocket = nullptr;
+    SocketHolder m_reconnectSocket;
     uint32_t m_reconnectIp = 0;
 };
 

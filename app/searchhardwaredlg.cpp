@@ -1,5 +1,7 @@
 #include "searchhardwaredlg.h"
 
+#include "busnames.h"
+
 #include "iomanager.h"
 #include "ui_searchhardwaredlg.h"
 
@@ -70,9 +72,10 @@ void SearchHardwareDlg::onTimer()
 {
     const int result = m_io->waitAsyncReply(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
     if (result == 0 && std::strcmp(m_reply, "milvor2 ok") == 0)
-        m_io->sendMessage("standard", "Milvor2", 1, "Search for new hardware...done");
+        m_io->sendMessage(BusTarget::Standard, BusSender::Milvor2, BusType::Ordinary, "Search for new hardware...done");
     else
-        m_io->sendMessage("standard", "Milvor2", 1, "Error: Unable search for new hardware");
+        m_io->sendMessage(BusTarget::Standard, BusSender::Milvor2, BusType::Ordinary,
+                          "Error: Unable search for new hardware");
 
     setCursor(Qt::ArrowCursor);
     m_searching = false;

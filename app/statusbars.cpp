@@ -1,6 +1,7 @@
 #include "statusbars.h"
 
 #include "backendversions.h"
+#include "busnames.h"
 #include "iomanager.h"
 
 #include <QAction>
@@ -118,7 +119,7 @@ void CamStatusWidget::update_status()
 CamStatusBar::CamStatusBar(IOManager *io, QWidget *parent) : QToolBar(tr("Camera Status"), parent), m_io(io)
 {
     m_io->addRequester(this);
-    m_io->registerReceiver("CamStatusBar", this);
+    m_io->registerReceiver(BusTarget::CamStatusBar, this);
     int cameras = 0;
     if (m_io->getInt(&cameras, "camera number_of_cameras") == 0)
         buildWidgets(cameras);
@@ -130,14 +131,17 @@ CamStatusBar::~CamStatusBar()
 }
 
 // Also leaves the listeners: the connection must not call a bar that is gone.
+// The widgets keep showing their last counts while the connection-loss box
+// is open or after a shutdown notice; they are children of the bar.
 void CamStatusBar::release()
 {
     if (m_released)
         return;
     m_released = true;
-    m_io->unregisterReceiver("CamStatusBar", this);
+    m_io->unregisterReceiver(BusTarget::CamStatusBar, this);
     m_io->removeRequester(this);
-    deleteWidgets();
+    m_widgetActions.clear();
+    m_widgets.clear();
     m_cameraCount = 0;
 }
 
@@ -175,7 +179,7 @@ void CamStatusBar::measurementStopped()
 
 int CamStatusBar::receiveMessage(int type, const char *sender, const char *text)
 {
-    if (type != 1 || qstrcmp(sender, "FlatviewModule") != 0)
+    if (type != BusType::Ordinary || qstrcmp(sender, BusSender::FlatviewModule) != 0)
         return 0;
     const QStringList groups = QString::fromLatin1(text).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (int i = 0; i < groups.size() && i < m_cameraCount && i < m_widgets.size(); ++i)

@@ -65,6 +65,8 @@ public:
     void measurementStarted() override {}
     void measurementStopped() override;
     int receiveMessage(int type, const char *sender, const char *text) override;
+    // Leaves the bus and the listeners and forgets the camera widgets; the
+    // widgets stay shown and go with the bar.
     void release();
 
 public slots:

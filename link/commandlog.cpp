@@ -1,5 +1,6 @@
 #include "commandlog.h"
 
+#include "busnames.h"
 #include "iomanager.h"
 
 #include <QDateTime>
@@ -126,7 +127,7 @@ void CommandLog::appendLine(const QByteArray &line)
 void CommandLog::report(const QString &text)
 {
     if (m_bus)
-        m_bus->sendMessage("standard", "IOManagerUdpTcp", 1, text.toUtf8().constData());
+        m_bus->sendMessage(BusTarget::Standard, BusSender::Connection, BusType::Ordinary, text.toUtf8().constData());
 }
 
 void CommandLog::trim(int megabytes)

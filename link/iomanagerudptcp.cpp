@@ -1,5 +1,6 @@
 #include "iomanagerudptcp.h"
 
+#include "busnames.h"
 #include "requester.h"
 #include "sockio.h"
 
@@ -272,7 +273,7 @@ int IOManagerUdpTcp::transact(char *reply, const char *command)
         result = receiveReply(reply, -1);
         if (result != 0) {
             const QByteArray text = QByteArray("UDP timeout: last command sent: ") + command;
-            sendMessage("standard", "IOManagerUdpTcp", 1, text.constData());
+            sendMessage(BusTarget::Standard, BusSender::Connection, BusType::Ordinary, text.constData());
         }
     }
 

@@ -1,5 +1,6 @@
 #include "pluginhost.h"
 
+#include "menuorders.h"
 #include "moduleinterface.h"
 
 #include <QAction>
@@ -18,8 +19,8 @@
 namespace {
 // Menus created for modules, like the main window's own, carry separators
 // at 100, 200, ..., 900.
-const int PositionStep = 100;
-const int SeparatorCount = 9;
+const int PositionStep = MenuSeparators::Step;
+const int SeparatorCount = MenuSeparators::Count;
 }
 
 PluginHost::PluginHost(QMainWindow *window) : QObject(window), m_window(window)

@@ -1,5 +1,6 @@
 #include "commandline.h"
 
+#include "busnames.h"
 #include "iomanager.h"
 
 #include <QFile>
@@ -119,7 +120,7 @@ namespace {
 
 void sendEvent(IOManager *io, const QString &text)
 {
-    io->sendMessage("standard", "Milvor2", 1, text.toLatin1().constData());
+    io->sendMessage(BusTarget::Standard, BusSender::Milvor2, BusType::Ordinary, text.toLatin1().constData());
 }
 
 } // namespace

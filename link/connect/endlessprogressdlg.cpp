@@ -4,6 +4,7 @@
 #include "labelfit.h"
 #include "wakeonlan.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
@@ -18,12 +19,13 @@ const int kLastTick = 10;
 
 EndlessProgressDlg::EndlessProgressDlg(const QString &hostName, uint32_t address, const QString &macText,
                                        QWidget *parent, bool cascaded)
-    : QDialog(parent), m_hostName(hostName), m_address(address), m_macText(macText), m_cascaded(cascaded)
+    : QDialog(parent), m_hostName(hostName), m_address(address), m_macText(macText), m_cascaded(cascaded),
+      m_periodMs(ConnectSeams::wakeRetryPeriodMs())
 {
     buildForm();
     label_desc->setText(fitTextToLabel(label_desc, tr("wake on LAN: %1").arg(m_hostName)));
     m_retryTimer.setSingleShot(false);
-    m_retryTimer.setInterval(ConnectSeams::wakeRetryPeriodMs());
+    m_retryTimer.setInterval(m_periodMs);
     connect(&m_retryTimer, &QTimer::timeout, this, &EndlessProgressDlg::onTimer);
     connect(pushButton_cancel, &QPushButton::clicked, this, &EndlessProgressDlg::on_pushButton_cancel_clicked);
 }
@@ -68,7 +70,8 @@ int EndlessProgressDlg::update_and_exec()
         QMessageBox::warning(this, tr("Wake On LAN"), tr("Cannot do wake on LAN for %1.").arg(m_hostName));
         return 0;
     }
-    m_retryTimer.start();
+    m_waiting = true;
+    m_retryTimer.start(m_periodMs);
     return exec();
 }
 
@@ -87,6 +90,7 @@ uint32_t EndlessProgressDlg::wakeBroadcastAddress() const
 
 void EndlessProgressDlg::set_wake_successful()
 {
+    m_waiting = false;
     m_retryTimer.stop();
     accept();
 }
@@ -95,9 +99,22 @@ void EndlessProgressDlg::onTimer()
 {
     ++m_ticks;
     if (m_ticks < kLastTick) {
+        // A retry may open a dialog of its own (the controller selection, an
+        // error box): the timer is held until the retry returns, so that no
+        // test starts inside that dialog's event loop.
+        QElapsedTimer retry;
+        retry.start();
+        m_retryTimer.stop();
         emit try_to_connect();
+        if (m_waiting) {
+            // Back on the period's beat; a full period after a retry that a
+            // dialog held longer than that.
+            const qint64 left = m_periodMs - retry.elapsed();
+            m_retryTimer.start(left > 0 ? int(left) : m_periodMs);
+        }
         return;
     }
+    m_waiting = false;
     m_ticks = 0;
     m_retryTimer.stop();
     accept();
@@ -105,6 +122,7 @@ void EndlessProgressDlg::onTimer()
 
 void EndlessProgressDlg::on_pushButton_cancel_clicked()
 {
+    m_waiting = false;
     m_ticks = 0;
     m_retryTimer.stop();
     reject();

@@ -34,6 +34,8 @@ public:
     uint32_t wakeBroadcastAddress() const;
 
     int tickCount() const { return m_ticks; }
+    // The retry timer runs: false before and after the wait, and while a
+    // retry is running.
     bool isRetrying() const { return m_retryTimer.isActive(); }
 
 public slots:
@@ -56,7 +58,9 @@ private:
     QString m_macText;
     bool m_cascaded;
     QTimer m_retryTimer;
+    int m_periodMs;
     int m_ticks = 0;
+    bool m_waiting = false;
 
     QLabel *label_desc = nullptr;
     QProgressBar *progressBar = nullptr;

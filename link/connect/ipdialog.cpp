@@ -3,8 +3,10 @@
 #include "connectseams.h"
 #include "endlessprogressdlg.h"
 #include "labelfit.h"
+#include "socketholder.h"
 #include "sockio.h"
 #include "trackboxselection.h"
+#include "udpquestion.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -19,8 +21,6 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#include <cstring>
-
 namespace {
 
 const int kVersionMajor = 2;
@@ -29,27 +29,14 @@ const int kVersionPatch = 1;
 const char kBuildDate[] = "2018-07-24";
 
 const uint32_t kSendWaitUs = 100 * 1000;
-const unsigned kAnswerWaitMs = 500;
-const int kAnswerBufferSize = 300;
+const uint32_t kAnswerWaitUs = 500 * 1000;
 const int kMovePixels = 10;
 
 // The socket of one test run; whatever path the test leaves by closes it.
-class TestSocket
+int openTestSocket(SocketHolder &socket)
 {
-public:
-    ~TestSocket() { close(); }
-    int open() { return sockioUdpOpen(&m_socket, 0, SOCKIO_UDP_BROADCAST | SOCKIO_UDP_ANY_PORT); }
-    void close()
-    {
-        if (m_socket)
-            sockioClose(m_socket);
-        m_socket = nullptr;
-    }
-    SockioSocket *get() const { return m_socket; }
-
-private:
-    SockioSocket *m_socket = nullptr;
-};
+    return socket.openUdp(0, SOCKIO_UDP_BROADCAST | SOCKIO_UDP_ANY_PORT);
+}
 
 QString latin1(const QByteArray &bytes)
 {
@@ -352,37 +339,25 @@ bool IpDialog::queryUdp(SockioSocket *socket, uint32_t ip, const QByteArray &com
     // there is nobody to ask.
     if (ip == 0)
         return false;
-    const int sent = sockioUdpSendTo(socket, command.constData(), command.size() + 1, ip, m_port, kSendWaitUs);
-    if (sent != 0) {
+    UdpQuestion question;
+    question.port = m_port;
+    question.sendWaitUs = kSendWaitUs;
+    question.answerWaitUs = kAnswerWaitUs;
+    // Only the asked controller answers: a datagram from elsewhere is
+    // passed over and the wait goes on. One that fills the buffer is no
+    // answer.
+    question.onlyFromAsked = true;
+    const UdpQuestion::Result answer = question.ask(socket, ip, command);
+    if (answer.outcome == UdpQuestion::Outcome::SendFailed) {
         if (report == Report::StatusText)
-            appendStatus(tr("udp send error, err %1 %2").arg(sent).arg(ip));
+            appendStatus(tr("udp send error, err %1 %2").arg(answer.code).arg(ip));
         return false;
     }
-    // Only the asked controller answers: a datagram from elsewhere is
-    // passed over and the wait goes on.
-    const unsigned start = sockioTimeMs();
-    for (;;) {
-        const unsigned elapsed = sockioTimeDiffMs(sockioTimeMs(), start);
-        if (elapsed >= kAnswerWaitMs)
-            return false;
-        char buffer[kAnswerBufferSize];
-        std::memset(buffer, 0, sizeof buffer);
-        uint32_t sender = 0;
-        const int received = sockioUdpReceiveFrom(socket, buffer, kAnswerBufferSize, &sender, nullptr,
-                                                  (kAnswerWaitMs - elapsed) * 1000, 0);
-        if (received == -1 || received == -2)
-            return false;
-        if (sender != ip)
-            continue;
-        if (received < 0)   // filled the buffer: no answer
-            return false;
-        const QByteArray text(buffer);
-        if (!text.startsWith(prefix))
-            return false;
-        if (value)
-            *value = text.mid(prefix.size());
-        return true;
-    }
+    if (!answer.answered() || !answer.text.startsWith(prefix))
+        return false;
+    if (value)
+        *value = answer.text.mid(prefix.size());
+    return true;
 }
 
 bool IpDialog::askSystem(SockioSocket *socket, uint32_t ip, const char *parameter, QByteArray *value, Report report)
@@ -410,8 +385,8 @@ bool IpDialog::protocolAtLeast(const QByteArray &answer, int major, int minor)
 int IpDialog::try_connect()
 {
     const Report report = Report::StatusText;
-    TestSocket test;
-    const int opened = test.open();
+    SocketHolder test;
+    const int opened = openTestSocket(test);
     if (opened != 0) {
         appendStatus(tr("cannot start udp socket, error %1").arg(opened));
         repaint();
@@ -568,8 +543,8 @@ int IpDialog::try_connect()
 int IpDialog::try_connect_2()
 {
     const Report report = Report::Silent;
-    TestSocket socket;
-    if (socket.open() != 0)
+    SocketHolder socket;
+    if (openTestSocket(socket) != 0)
         return -1;
 
     if (m_trackboxIpPreset.isEmpty() && !m_trackbox.isEmpty()) {

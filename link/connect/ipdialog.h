@@ -18,6 +18,8 @@
 //                host name not answered, no MAC known; -5 version / -6 access
 //                not answered.
 
+#include "controllerport.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
@@ -34,7 +36,7 @@ class IpDialog : public QDialog
 {
     Q_OBJECT
 public:
-    static const uint16_t DefaultPort = 50105;
+    static constexpr uint16_t DefaultPort = ControllerPort;
 
     explicit IpDialog(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~IpDialog() override;

@@ -1,5 +1,6 @@
 #include "trackboxscanner.h"
 
+#include "controllerport.h"
 #include "iomanagerudp.h"
 #include "sockio.h"
 #include "versiontriple.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-const uint16_t DetailPort = 50105;
 const unsigned QuestionMs = 500;
 
 std::atomic<TrackboxScanner::LocalNetworkSource> networkSource{nullptr};
@@ -127,7 +127,7 @@ void TrackboxScanner::askDetails(IOManagerUdp *udp, ScannedController *record, b
 {
     char value[IOManager::TextSize];
     const uint32_t ip = record->ip;
-    udp->setDestination(ip, DetailPort);
+    udp->setDestination(ip, ControllerPort);
 
     if (askHostName)
         copyField(record->hostName, sizeof record->hostName,

@@ -62,7 +62,7 @@ public:
     using QueryConnectionFactory = IOManagerUdp *(*)();
     static void setQueryConnectionFactory(QueryConnectionFactory factory);
 
-    // Asks the controller at record->ip (port 50105) for host name (unless
+    // Asks the controller at record->ip (the controller port) for host name (unless
     // askHostName is false), serial, access, slave state and MAC address;
     // answers from other senders do not count. Used by the scan and by the
     // selection dialog's specific query.

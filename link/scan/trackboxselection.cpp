@@ -1,5 +1,6 @@
 #include "trackboxselection.h"
 
+#include "controllerport.h"
 #include "iomanagerudp.h"
 #include "sockio.h"
 
@@ -24,8 +25,6 @@
 #include <memory>
 
 namespace {
-
-const uint16_t ControllerPort = 50105;
 
 QFrame *horizontalLine(QWidget *parent, const char *name)
 {

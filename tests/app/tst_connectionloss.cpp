@@ -1,11 +1,16 @@
+#include "commandline.h"
 #include "controllersim.h"
+#include "frontendpaths.h"
 #include "iomanager.h"
 #include "mainwindow.h"
+#include "statusbars.h"
 #include "testmain.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -293,6 +298,135 @@ private slots:
         QCOMPARE(code, 0);
         QCOMPARE(pollsAtBox, 1);
         QCOMPARE(MainWindow::statusFailureCount(), 3);
+    }
+
+    void lossBoxIsWideAndCamerasStayShown_data()
+    {
+        QTest::addColumn<QString>("protocol");
+        QTest::newRow("Ok only") << "v1.11";
+        QTest::newRow("with reconnect") << "v1.12";
+    }
+    // The box is wide enough for its text and the reconnect button, and the
+    // camera status bar keeps its widgets while it is open.
+    void lossBoxIsWideAndCamerasStayShown()
+    {
+        QFETCH(QString, protocol);
+        // A small font, so that the box's own size falls short of the width.
+        const QFont font = QApplication::font();
+        QFont small = font;
+        small.setPixelSize(6);
+        QApplication::setFont(small);
+        auto restoreFont = qScopeGuard([font] { QApplication::setFont(font); });
+        LossFixture f;
+        QVERIFY(f.start(protocol));
+        f.window->show();
+        auto *cameras = f.window->findChild<CamStatusBar *>(QStringLiteral("QuickStatusToolBar"));
+        QVERIFY(cameras);
+        f.sim.dropReply("");
+
+        int width = -1;
+        QStringList shownCameras;
+        const int code = runEventLoop([&](QMessageBox *box) {
+            width = box->width();
+            for (CamStatusWidget *widget : cameras->findChildren<CamStatusWidget *>()) {
+                if (widget->isVisibleTo(f.window.get()))
+                    shownCameras << widget->findChild<QLabel *>()->text();
+            }
+            box->button(QMessageBox::Ok)->click();
+        });
+
+        QCOMPARE(code, 0);
+        QVERIFY2(width >= 300, qPrintable(QString::number(width)));
+        shownCameras.sort();
+        QCOMPARE(shownCameras, (QStringList{"c01", "c02", "c03", "c04"}));
+    }
+
+    void restartKeepsTheController_data()
+    {
+        QTest::addColumn<QString>("arguments");
+        QTest::addColumn<QString>("restart");
+        QTest::newRow("host") << "-host box-9" << "-host box-9";
+        QTest::newRow("host, measure") << "-host 10.0.0.5 -measure" << "-host 10.0.0.5";
+        QTest::newRow("host, wake-up") << "-host box-9 -wakeup 00-11-22-33-44-55"
+                                       << "-host box-9 -wakeup 00-11-22-33-44-55";
+        QTest::newRow("host, wake-up, measure") << "-host box-9 -wakeup 00:11:22:33:44:55 -measure"
+                                                << "-host box-9 -wakeup 00:11:22:33:44:55";
+        QTest::newRow("host, invalid MAC") << "-host box-9 -wakeup 00:11" << "-host box-9";
+        QTest::newRow("direct start") << "-directstart -wakeup" << "-directstart";
+        QTest::newRow("interactive") << "" << "-directstart";
+    }
+    void restartKeepsTheController()
+    {
+        QFETCH(QString, arguments);
+        QFETCH(QString, restart);
+        QCOMPARE(MainWindow::restartArguments(parseCommandLine(arguments)), restart);
+    }
+
+    // The stored preferences name one controller, "-host" another: after the
+    // loss and the reconnect only the second hears from the program.
+    void reconnectAfterHostStartGoesToThatHost()
+    {
+        MainWindow::reconnectTimings().retryMs = 50;
+        MainWindow::reconnectTimings().retryAfterSilenceMs = 50;
+        ControllerSim stored;
+        ControllerSim given;
+        QVERIFY(stored.startOnFreeAddress());
+        QVERIFY(given.startOnFreeAddress());
+        for (ControllerSim *sim : {&stored, &given}) {
+            sim->setParameter("system protocol_version", "v1.12");
+            sim->setParameter("cascade available", "no");
+        }
+        const QString preferences =
+            FrontendPaths::forUser(QDir::homePath(), QCoreApplication::applicationDirPath()).preferencesFile();
+        QVERIFY(QDir().mkpath(QFileInfo(preferences).path()));
+        QFile file(preferences);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MILVOR>\n"
+                           "    <LAST_TRACKBOX IP=\"%1\" HOSTNAME=\"%2\" MAC=\"\"/>\n</MILVOR>\n")
+                       .arg(stored.addressText(), stored.parameter("system hostname"))
+                       .toUtf8());
+        file.close();
+        auto removePreferences = qScopeGuard([preferences] { QFile::remove(preferences); });
+        stored.clearReceived();
+
+        const auto inits = [&given] { return given.commands("tcp").count("milvor2 init"); };
+        bool lost = false;
+        bool reconnectClicked = false;
+        QTimer drive;
+        connect(&drive, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!lost) {
+                for (QWidget *widget : QApplication::topLevelWidgets()) {
+                    auto *window = qobject_cast<MainWindow *>(widget);
+                    if (window && window->isVisible() && !modal) {
+                        // Failed reads end quickly; two in a row lose the connection.
+                        window->connection()->setDefaultTimeoutUs(100000);
+                        given.dropReply("");
+                        lost = true;
+                    }
+                }
+            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                given.clearFaults();
+                QAbstractButton *reconnect = reconnectButton(box);
+                if (!reconnectClicked && reconnect && reconnect->isEnabled()) {
+                    reconnectClicked = true;
+                    reconnect->click();
+                }
+            } else if (reconnectClicked && !modal && (inits() >= 2 || !stored.commands("tcp").isEmpty())) {
+                QCoreApplication::exit(7);
+            }
+        });
+        drive.start(10);
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+        guard.start(30000);
+
+        QCOMPARE(runMainWindows("-host " + given.addressText()), 7);
+        QVERIFY(reconnectClicked);
+        QCOMPARE(inits(), 2);
+        QVERIFY2(stored.commands().isEmpty(), qPrintable(stored.commands().join('|')));
+        QVERIFY(!QFile::exists(preferences + ".bak"));
     }
 
     void countdownShowsStartedSecondsAsWhole_data()

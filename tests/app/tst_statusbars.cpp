@@ -300,18 +300,27 @@ private slots:
         CamStatusBar *cams = new CamStatusBar(&rig.io, &rig.window);
         TrackingStatusBar *tracking = new TrackingStatusBar(&rig.io, &rig.window);
         FreqStatusBar *frequency = new FreqStatusBar(&rig.io, &rig.window, &rig.versions);
+        rig.window.addToolBar(cams);
         rig.window.addToolBar(tracking);
         rig.window.show();
         rig.setMeasuring(true);
         tracking->update_status("mea");
+        setAllCameraCounts(sim, 4, 12, 10);
+        cams->update_status("mea");
+        QCOMPARE(camTexts(cams), repeated("12/10", 4));
 
         cams->release();
         tracking->release();
         frequency->release();
-        QVERIFY(cams->findChildren<CamStatusWidget *>().isEmpty());
+        // The camera widgets stay shown with their last counts; they go with
+        // the bar.
+        QCOMPARE(camLabels(cams), (QStringList{"c01", "c02", "c03", "c04"}));
+        for (CamStatusWidget *widget : camWidgets(cams))
+            QVERIFY(widget->isVisibleTo(cams));
 
         rig.setMeasuring(false);
         QCOMPARE(labelText(tracking, "bodyCount"), QStringLiteral("2"));
+        QCOMPARE(camTexts(cams), repeated("12/10", 4));
 
         // Gone bars are not called any more.
         delete cams;

@@ -1,6 +1,7 @@
 #include "bodycalfile.h"
 
 #include "backendversions.h"
+#include "busnames.h"
 #include "iomanager.h"
 
 #include <QDir>
@@ -198,7 +199,7 @@ bool atLeast(const BackendVersions *versions, int major, int minor)
 
 void report(IOManager *io, const char *text)
 {
-    io->sendMessage("standard", "Milvor2", 1, text);
+    io->sendMessage(BusTarget::Standard, BusSender::Milvor2, BusType::Ordinary, text);
 }
 
 bool anyNonZero(const double *values, int count)

@@ -5,6 +5,7 @@
 #include "body6dcal.h"
 #include "bodycalfile.h"
 #include "bodycalibrationresultdlg.h"
+#include "busnames.h"
 #include "iomanager.h"
 
 #include <QDateTime>
@@ -34,7 +35,7 @@ BodyLoadDlg::~BodyLoadDlg()
 
 void BodyLoadDlg::report(const QString &text)
 {
-    m_io->sendMessage("standard", "Milvor2", 1, text.toLatin1().constData());
+    m_io->sendMessage(BusTarget::Standard, BusSender::Milvor2, BusType::Ordinary, text.toLatin1().constData());
 }
 
 void BodyLoadDlg::addFileName(const QString &text)

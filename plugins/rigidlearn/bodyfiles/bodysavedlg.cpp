@@ -3,6 +3,7 @@
 
 #include "bodycalfile.h"
 #include "bodyfiledialogs.h"
+#include "busnames.h"
 #include "iomanager.h"
 
 #include <QCoreApplication>
@@ -27,7 +28,7 @@ BodySaveDlg::~BodySaveDlg()
 
 void BodySaveDlg::report(const QString &text)
 {
-    m_io->sendMessage("standard", "Milvor2", 1, text.toLatin1().constData());
+    m_io->sendMessage(BusTarget::Standard, BusSender::Milvor2, BusType::Ordinary, text.toLatin1().constData());
 }
 
 void BodySaveDlg::fillList()

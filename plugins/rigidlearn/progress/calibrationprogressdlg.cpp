@@ -1,6 +1,7 @@
 #include "calibrationprogressdlg.h"
 
 #include "backendversions.h"
+#include "busnames.h"
 #include "calibrationreplies.h"
 #include "countdowndlg.h"
 #include "iomanager.h"
@@ -122,7 +123,8 @@ int CalibrationProgressDlg::runCalibration(const char *type)
     if (m_io->getString(status, "status active") != 0)
         status[0] = '\0';
     if (std::strcmp(status, "wait") == 0) {
-        m_io->sendMessage("standard", "Milvor2", 1, "cannot start calibration, waiting for sync signal");
+        m_io->sendMessage(BusTarget::Standard, BusSender::Milvor2, BusType::Ordinary,
+                          "cannot start calibration, waiting for sync signal");
         return 0;
     }
     char reply[IOManager::TextSize] = "";

@@ -1,5 +1,6 @@
 #include "connectseams.h"
 #include "controllersim.h"
+#include "endlessprogressdlg.h"
 #include "ipdialog.h"
 #include "modalanswerer.h"
 #include "simwakeonlan.h"
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -145,6 +147,7 @@ private slots:
     void answerOnlyFromAskedAddress();
     void wakeOnLanFromStart();
     void wakeOnLanButton();
+    void wakeOnLanRetryHoldsWhileItsBoxIsOpen();
 
 private:
     std::unique_ptr<ControllerSim> startSim(const QString &name, const QString &serial, const QString &mac);
@@ -744,6 +747,52 @@ void TestIpDialog::wakeOnLanButton()
                                            "Serial 10427 Version v2.14.1 ").arg(ipA()));
     QVERIFY(child<QPushButton>(*dlg, "pushButton_wol")->isHidden());
     QVERIFY(!child<QPushButton>(*dlg, "pushButton_connect")->isHidden());
+}
+
+// Each retry of a start with the wake-up option finds the access taken and
+// opens its error box; the retry timer waits until the operator closed it,
+// so no test runs inside the box's event loop and the boxes never stack.
+void TestIpDialog::wakeOnLanRetryHoldsWhileItsBoxIsOpen()
+{
+    SimWakeOnLan waker(*m_a);
+    QVERIFY(waker.listen());
+    ConnectSeams::setWakePorts({waker.port()});
+    ConnectSeams::setWakeRetryPeriodMs(10);
+    m_a->refuseFullAccess(true);
+
+    auto dlg = dialog(QStringLiteral("<A>"), QStringLiteral("tracker-a"), QStringLiteral("00:1B:2C:3D:4E:5A"));
+    IpDialog *raw = dlg.get();
+    QList<QPointer<QMessageBox>> seen;
+    int mostOpen = 0;
+    bool heldWhileOpen = true;
+    QElapsedTimer openFor;
+    Poller operatorAction([&] {
+        QList<QMessageBox *> open;
+        for (QMessageBox *box : raw->findChildren<QMessageBox *>()) {
+            if (box->isVisible())
+                open << box;
+        }
+        mostOpen = qMax(mostOpen, open.size());
+        if (open.isEmpty())
+            return false;
+        QMessageBox *box = open.last();
+        if (!seen.contains(box)) {
+            seen << box;
+            openFor.start();
+        }
+        auto *wait = raw->findChild<EndlessProgressDlg *>();
+        heldWhileOpen = heldWhileOpen && wait && !wait->isRetrying();
+        // Ten retry periods before the operator reads the box.
+        if (openFor.elapsed() >= 100)
+            box->button(QMessageBox::Ok)->click();
+        return false;
+    });
+
+    dlg->doWakeOnLan();
+    QCOMPARE(seen.size(), 9);
+    QCOMPARE(mostOpen, 1);
+    QVERIFY(heldWhileOpen);
+    QCOMPARE(m_a->commands().count(QStringLiteral("milvor2 get system accessed_by")), 9);
 }
 
 MILVOR2_TEST_MAIN(TestIpDialog)
