@@ -138,7 +138,13 @@ void MainWindow::openMessageBox(int severity, QString title, QString text)
     // the poll's.
     if (m_polling && QThread::currentThread() == thread())
         ++m_pollBoxesAsked;
+    ++m_boxesPending;
     emit sendOpenMessageBox(severity, title, text);
+}
+
+bool MainWindow::isMessageBoxOpen() const
+{
+    return m_boxesPending.load() > 0;
 }
 
 void MainWindow::displayMessageBox(int severance, QString title, QString msg)
@@ -151,6 +157,7 @@ void MainWindow::displayMessageBox(int severance, QString title, QString msg)
     auto closed = qScopeGuard([this, pollBox] {
         if (pollBox)
             --m_pollBoxesOpen;
+        --m_boxesPending;
     });
     if (severance == 1)
         QMessageBox::warning(this, title, msg, QMessageBox::Ok, QMessageBox::Ok);

@@ -4,6 +4,8 @@
 #include "commandline.h"
 #include "frontendpaths.h"
 #include "messageboxprovider.h"
+
+#include <atomic>
 #include "preferences.h"
 #include "socketholder.h"
 
@@ -58,6 +60,7 @@ public:
     ~MainWindow() override;
 
     void openMessageBox(int severity, QString title, QString text) override;
+    bool isMessageBoxOpen() const override;
     // The window's context menu: plugin docks, the event display, tool bars.
     QMenu *createPopupMenu() override;
 
@@ -195,6 +198,8 @@ private:
     // and shown (GUI thread only): while there are any, no poll starts.
     bool m_polling = false;
     int m_pollBoxesAsked = 0;
+    // Boxes asked for by any caller and not closed yet; asked from any thread.
+    std::atomic<int> m_boxesPending{0};
     int m_pollBoxesOpen = 0;
 
     // Reconnect offer after a lost connection.

@@ -1,9 +1,11 @@
 #include "controllersim.h"
 #include "iomanager.h"
 #include "mainwindow.h"
+#include "recording.h"
 #include "testmain.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -91,6 +93,49 @@ private slots:
         QCOMPARE(pollsAtClose, pollsAtBox);
         QTRY_VERIFY(count(Status) > pollsAtClose + 2);
         QCOMPARE(seen.size(), 1);
+    }
+
+    // Failures of other commands while the program shows an error box go to
+    // the event display instead of opening boxes over it.
+    void failuresWhileABoxIsOpenGoToTheEventDisplay()
+    {
+        ControllerSim sim;
+        QVERIFY(sim.startOnFreeAddress());
+        std::unique_ptr<MainWindow> window(new MainWindow("-host " + sim.addressText()));
+        QVERIFY(!window->startupEnded());
+        RecordingReceiver events;
+        IOManager *io = window->connection();
+        QCOMPARE(io->registerReceiver("standard", &events), 0);
+        const QByteArray refused("milvor2 err -2 \"unknown parameter\"");
+        sim.overrideReply("milvor2 get system nothing", refused);
+
+        char value[200];
+        int boxes = 0;
+        QList<int> codes;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            QMessageBox *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            ++boxes;
+            // Two more failures while the first box is open.
+            for (int i = 0; i < 2; ++i)
+                codes << io->getString(value, "system nothing");
+            box->button(QMessageBox::Ok)->click();
+        });
+        watch.start(10);
+        codes << io->getString(value, "system nothing");
+        QTRY_COMPARE(codes.size(), 3);
+        watch.stop();
+        QCOMPARE(boxes, 1);
+        QStringList errors;
+        for (const QString &text : events.texts()) {
+            if (text.startsWith("Command Error"))
+                errors << text;
+        }
+        QCOMPARE(errors.size(), 2);
+        QVERIFY2(errors.first().contains("milvor2 get system nothing"), qPrintable(errors.first()));
+        io->unregisterReceiver("standard", &events);
     }
 };
 
