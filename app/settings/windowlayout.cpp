@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
 
 namespace WindowLayout {
 
@@ -205,6 +207,26 @@ bool isSoundState(const QByteArray &state)
     return section == ToolBarAreaMarker && checkToolBarAreas(in) && in.atEnd();
 }
 
+// Restores the geometry unless it gives a window larger than all screens
+// together: Qt accepts sizes up to 16777215 pixels from a damaged block,
+// and showing such a window asks for gigabytes of backing store. A refused
+// geometry leaves the window as it was.
+static bool restoreSoundGeometry(QMainWindow *window, const QByteArray &geometry)
+{
+    const QRect before = window->geometry();
+    if (!window->restoreGeometry(geometry))
+        return false;
+    QRect desktop;
+    for (const QScreen *screen : QGuiApplication::screens())
+        desktop |= screen->geometry();
+    const QSize size = window->frameGeometry().size().expandedTo(window->size());
+    if (desktop.isEmpty() || (size.width() <= desktop.width() && size.height() <= desktop.height()))
+        return true;
+    window->setWindowState(Qt::WindowNoState);
+    window->setGeometry(before);
+    return false;
+}
+
 bool parse(const QByteArray &content, QByteArray *geometry, QByteArray *state)
 {
     if (content.isEmpty())
@@ -235,7 +257,7 @@ bool load(QMainWindow *window, const QString &userFile, const QString &defaultFi
     bool ok = parse(file.readAll(), &geometry, &state);
     file.close();
     if (ok) {
-        const bool geometryAccepted = window->restoreGeometry(geometry);
+        const bool geometryAccepted = restoreSoundGeometry(window, geometry);
         window->show();
         // Qt restores a state without checking it; a damaged one is refused
         // here like any unreadable file.
@@ -244,7 +266,7 @@ bool load(QMainWindow *window, const QString &userFile, const QString &defaultFi
             // Twice: the first pass places docks and tool bars in a window
             // that may not have its final size yet.
             const bool state1 = window->restoreState(state, 0);
-            const bool geometry2 = window->restoreGeometry(geometry);
+            const bool geometry2 = restoreSoundGeometry(window, geometry);
             const bool state2 = window->restoreState(state, 0);
             ok = state1 && geometry2 && state2;
         }

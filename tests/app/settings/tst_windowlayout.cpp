@@ -395,6 +395,28 @@ private slots:
         QVERIFY(w.isVisible());
     }
 
+    // A damaged geometry block can ask for a window of millions of pixels,
+    // which would take gigabytes to show: refused, the window keeps its size.
+    void hugeGeometryIsRefused()
+    {
+        Window w;
+        w.resize(400, 300);
+        QByteArray geometry = w.saveGeometry();
+        // Frame and normal geometry (left, top, right, bottom) after the
+        // magic number and the two version numbers; Qt 5.12 and later add
+        // the widget geometry after the screen fields.
+        for (int offset : {8, 24, 50}) {
+            putInt(geometry, offset + 8, 16777214);
+            putInt(geometry, offset + 12, 16777214);
+        }
+        Fixture f;
+        QVERIFY(WindowLayout::saveBlocks(geometry, w.saveState(0), f.userFile, f.sink()));
+        QVERIFY(!WindowLayout::load(&w, f.userFile, f.defaultFile, false, f.sink()));
+        QCOMPARE(f.texts, QStringList(QString("Error reading %1").arg(f.userFile)));
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.size(), QSize(400, 300));
+    }
+
     void refusesAGeometryTheFormatCannotHold()
     {
         Fixture f;
