@@ -5,6 +5,7 @@
 #include "modalanswerer.h"
 #include "testmain.h"
 
+#include <QFile>
 #include <QUdpSocket>
 
 #include <memory>
@@ -25,6 +26,20 @@ class TestStartup : public QObject
         return commands;
     }
 
+    // The sequence check_startup.py expects of the program as well.
+    static QStringList startupCommands()
+    {
+        QFile file(QStringLiteral(MILVOR2_STARTUP_COMMANDS));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        QStringList commands;
+        for (const QString &line : QString::fromUtf8(file.readAll()).split('\n')) {
+            if (!line.trimmed().isEmpty() && !line.startsWith('#'))
+                commands << line;
+        }
+        return commands;
+    }
+
 private slots:
     void directStartRunsTheStartupSequence()
     {
@@ -38,29 +53,9 @@ private slots:
         QVERIFY(!udp.isEmpty());
         QVERIFY(udp.contains("milvor2 get system access"));
 
-        const QString port = QString::number(window->dataPort());
-        const QStringList expected{
-            "milvor2 get system access",
-            "milvor2 init",
-            "milvor2 getmsg",
-            "milvor2 get system hostname",
-            "milvor2 get config desc",
-            "milvor2 set output net chmon udp my_ip " + port,
-            "milvor2 get output net chmon",
-            "milvor2 set output active chmon ts yes",
-            "milvor2 set output active chmon 3d yes",
-            "milvor2 set output active chmon 6d yes",
-            "milvor2 set output active chmon 2dmon yes",
-            "milvor2 get system version",
-            "milvor2 get system protocol_version",
-            "milvor2 get system controller_version",
-            "milvor2 get system model",
-            "milvor2 get camera number_of_cameras",
-            "milvor2 get system ethernet_mac",
-            "milvor2 get status active",
-            "milvor2 get system full_name",
-            "milvor2 get system version",
-        };
+        QStringList expected = startupCommands();
+        QVERIFY(!expected.isEmpty());
+        expected.replaceInStrings("{port}", QString::number(window->dataPort()));
         QCOMPARE(withoutPolls(sim.commands("tcp")), expected);
 
         // The data port told to the controller is the one the program holds.
