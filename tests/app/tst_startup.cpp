@@ -1,14 +1,11 @@
-#include "controllersim.h"
 #include "eventdisplay.h"
 #include "iomanager.h"
-#include "mainwindow.h"
 #include "modalanswerer.h"
 #include "testmain.h"
+#include "windowfixture.h"
 
 #include <QFile>
 #include <QUdpSocket>
-
-#include <memory>
 
 // The main window's start-up against the simulated controller.
 class TestStartup : public QObject
@@ -43,10 +40,10 @@ class TestStartup : public QObject
 private slots:
     void directStartRunsTheStartupSequence()
     {
-        ControllerSim sim;
-        QVERIFY(sim.startOnFreeAddress());
-        std::unique_ptr<MainWindow> window(new MainWindow("-host " + sim.addressText()));
-        QVERIFY(!window->startupEnded());
+        WindowFixture f;
+        QVERIFY(f.start());
+        const ControllerSim &sim = f.sim;
+        MainWindow *window = f.window.get();
 
         // Silent connection test over UDP first.
         const QStringList udp = sim.commands("udp");
@@ -73,13 +70,12 @@ private slots:
 
     void newerControllerSoftwareIsAnnounced()
     {
-        ControllerSim sim;
-        QVERIFY(sim.startOnFreeAddress());
-        sim.setParameter("system version", "v2.16.0 build 3");
+        WindowFixture f;
+        f.sim.setParameter("system version", "v2.16.0 build 3");
         ModalAnswerer answerer;
         answerer.answerAlways("OK");
-        std::unique_ptr<MainWindow> window(new MainWindow("-host " + sim.addressText()));
-        QVERIFY(!window->startupEnded());
+        QVERIFY(f.start());
+        MainWindow *window = f.window.get();
         const QString text = "The version of Milvor2 (v2.14.1) is older than the Controller version (v2.16.0)!";
         QCOMPARE(answerer.seenTitles(), QStringList{"Milvor2"});
         QCOMPARE(answerer.seenTexts(), QStringList{text + "\nPlease update Milvor2."});
@@ -103,8 +99,9 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, text);
 
-        ControllerSim sim;
-        QVERIFY(sim.startOnFreeAddress());
+        WindowFixture f;
+        ControllerSim &sim = f.sim;
+        QVERIFY(f.startSimulator());
         if (fault == "access") {
             // The UDP test may pass; the TCP check must refuse.
             sim.addCommandHandler([](SimState &state, const QByteArray &command, QByteArray *reply) {
@@ -121,9 +118,9 @@ private slots:
 
         ModalAnswerer answerer;
         answerer.answerAlways("OK");
-        std::unique_ptr<MainWindow> window(new MainWindow("-host " + sim.addressText()));
-        QVERIFY(window->startupEnded());
-        QCOMPARE(window->startupExitCode(), 0);
+        QVERIFY(!f.open(f.hostArguments()));
+        QVERIFY(f.window->startupEnded());
+        QCOMPARE(f.window->startupExitCode(), 0);
         QCOMPARE(answerer.seenTitles(), QStringList{title});
         QCOMPARE(answerer.seenTexts(), QStringList{QString(text).replace("%1", sim.addressText())});
     }
