@@ -54,11 +54,40 @@ QAction *WindowFixture::action(const QString &text) const
     return nullptr;
 }
 
+namespace {
+
+// What the window reads on its own timers (the status poll with the status
+// bars it drives, the event display's queue, the frequency and radio bars),
+// at moments a test does not choose: a slow run sees more of them.
+bool isPoll(const QString &command)
+{
+    static const QStringList exact{"milvor2 get status active",
+                                   "milvor2 getmsg",
+                                   "milvor2 get camera number_of_cameras",
+                                   "milvor2 get status number_of_bodies",
+                                   "milvor2 get status number_of_marker",
+                                   "milvor2 get status output_frequency",
+                                   "milvor2 get status frames_lost",
+                                   "milvor2 get oxawpan available",
+                                   "milvor2 get oxawpan radio"};
+    static const QStringList prefixes{"milvor2 get status number_of_rays c",
+                                      "milvor2 get status number_of_used_rays c"};
+    if (exact.contains(command))
+        return true;
+    for (const QString &prefix : prefixes) {
+        if (command.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
+}
+
 QStringList WindowFixture::commandsBesidesPolls() const
 {
     QStringList out;
     for (const QString &command : sim.commands()) {
-        if (command != QLatin1String("milvor2 get status active") && command != QLatin1String("milvor2 getmsg"))
+        if (!isPoll(command))
             out << command;
     }
     return out;

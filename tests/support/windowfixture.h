@@ -32,8 +32,9 @@ struct WindowFixture
 
     // The window's action with this text (mnemonic included), or null.
     QAction *action(const QString &text) const;
-    // The commands received, in order, without the status and message polls
-    // that go on while the window runs.
+    // The commands received, in order, without the reads the window repeats
+    // on its timers (status, messages, status bars): those go on while a
+    // question is open and land wherever a slow run puts them.
     QStringList commandsBesidesPolls() const;
 
     WindowFixture() = default;
