@@ -207,24 +207,23 @@ bool isSoundState(const QByteArray &state)
     return section == ToolBarAreaMarker && checkToolBarAreas(in) && in.atEnd();
 }
 
-// Restores the geometry unless it gives a window larger than all screens
-// together: Qt accepts sizes up to 16777215 pixels from a damaged block,
-// and showing such a window asks for gigabytes of backing store. A refused
-// geometry leaves the window as it was.
-static bool restoreSoundGeometry(QMainWindow *window, const QByteArray &geometry)
+// Restores the geometry and keeps the window within all screens together:
+// Qt accepts sizes up to 16777215 pixels from a damaged block, and showing
+// such a window asks for gigabytes of backing store.
+static bool restoreFittingGeometry(QMainWindow *window, const QByteArray &geometry)
 {
-    const QRect before = window->geometry();
     if (!window->restoreGeometry(geometry))
         return false;
     QRect desktop;
     for (const QScreen *screen : QGuiApplication::screens())
         desktop |= screen->geometry();
-    const QSize size = window->frameGeometry().size().expandedTo(window->size());
-    if (desktop.isEmpty() || (size.width() <= desktop.width() && size.height() <= desktop.height()))
+    if (desktop.isEmpty())
         return true;
-    window->setWindowState(Qt::WindowNoState);
-    window->setGeometry(before);
-    return false;
+    const QSize frame = window->frameGeometry().size() - window->size();
+    const QSize fitting = window->size().boundedTo(desktop.size() - frame);
+    if (fitting != window->size())
+        window->resize(fitting.expandedTo(QSize(1, 1)));
+    return true;
 }
 
 bool parse(const QByteArray &content, QByteArray *geometry, QByteArray *state)
@@ -257,7 +256,7 @@ bool load(QMainWindow *window, const QString &userFile, const QString &defaultFi
     bool ok = parse(file.readAll(), &geometry, &state);
     file.close();
     if (ok) {
-        const bool geometryAccepted = restoreSoundGeometry(window, geometry);
+        const bool geometryAccepted = restoreFittingGeometry(window, geometry);
         window->show();
         // Qt restores a state without checking it; a damaged one is refused
         // here like any unreadable file.
@@ -266,7 +265,7 @@ bool load(QMainWindow *window, const QString &userFile, const QString &defaultFi
             // Twice: the first pass places docks and tool bars in a window
             // that may not have its final size yet.
             const bool state1 = window->restoreState(state, 0);
-            const bool geometry2 = restoreSoundGeometry(window, geometry);
+            const bool geometry2 = restoreFittingGeometry(window, geometry);
             const bool state2 = window->restoreState(state, 0);
             ok = state1 && geometry2 && state2;
         }

@@ -17,28 +17,13 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "sim"))
 from simprocess import fail, start_sim  # noqa: E402
 
-EXPECTED_TCP = [
-    "milvor2 get system access",
-    "milvor2 init",
-    "milvor2 getmsg",
-    "milvor2 get system hostname",
-    "milvor2 get config desc",
-    "milvor2 set output net chmon udp my_ip {port}",
-    "milvor2 get output net chmon",
-    "milvor2 set output active chmon ts yes",
-    "milvor2 set output active chmon 3d yes",
-    "milvor2 set output active chmon 6d yes",
-    "milvor2 set output active chmon 2dmon yes",
-    "milvor2 get system version",
-    "milvor2 get system protocol_version",
-    "milvor2 get system controller_version",
-    "milvor2 get system model",
-    "milvor2 get camera number_of_cameras",
-    "milvor2 get system ethernet_mac",
-    "milvor2 get status active",
-    "milvor2 get system full_name",
-    "milvor2 get system version",
-]
+STARTUP_COMMANDS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "startup-commands.txt")
+
+
+def expected_tcp():
+    """The start-up sequence, shared with tst_startup; {port} is the data port."""
+    with open(STARTUP_COMMANDS) as listing:
+        return [line.rstrip("\n") for line in listing if line.strip() and not line.startswith("#")]
 
 
 def udp_ports_of(pid):
@@ -105,7 +90,7 @@ def main():
         if len(chmon) != 1:
             fail("chmon destination set %d times" % len(chmon))
         port = int(chmon[0].rsplit(" ", 1)[1])
-        expected = [c.format(port=port) for c in EXPECTED_TCP]
+        expected = [c.format(port=port) for c in expected_tcp()]
         if tcp[:len(expected)] != expected:
             fail("start-up sequence differs:\n  got      %r\n  expected %r" % (tcp[:len(expected)], expected))
         if port not in ports:

@@ -1,10 +1,7 @@
 #include "aboutdlg2g.h"
-#include "backendversions.h"
-#include "controllersim.h"
-#include "iomanagerudptcp.h"
 #include "modalanswerer.h"
 #include "moduleinterface.h"
-#include "recording.h"
+#include "simconnection.h"
 #include "simhardware.h"
 #include "testmain.h"
 
@@ -38,19 +35,12 @@ private:
     QString m_version;
 };
 
-struct Fixture
+struct Fixture : SimConnection
 {
-    ControllerSim sim;
-    RecordingBoxProvider boxes;
-    IOManagerUdpTcp io{&boxes};
-    BackendVersions versions{VersionTriple(2, 14, 1), VersionTriple(1, 12, -1), VersionTriple(1, 4, 2), "0"};
-    uint16_t dataPort = 0;
-
-    explicit Fixture(const SimHardwareScript &script = SimHardwareScript()) { installHardware(sim, script); }
-    bool connect()
+    explicit Fixture(const SimHardwareScript &script = SimHardwareScript())
     {
-        return sim.startOnFreeAddress()
-            && io.connectToController(sim.addressText().toLatin1().constData(), sim.port(), &dataPort) == 0;
+        installHardware(sim, script);
+        versions.model = "0";
     }
 };
 
@@ -145,7 +135,7 @@ private slots:
         Fixture f;
         f.sim.setParameter("system version_copyright", "\"(C) Maker \"quoted\" notice\"");
         QVERIFY(f.connect());
-        AboutDlg2g dialog(&f.io, nullptr, &f.versions);
+        AboutDlg2g dialog(f.io.get(), nullptr, &f.versions);
         QCOMPARE(dialog.windowTitle(), QString("About Milvor2"));
         runDialog(dialog);
 
@@ -177,7 +167,7 @@ private slots:
         // Once: "system version" is also the beginning of "system version_copyright".
         f.sim.overrideReply("milvor2 get " + parameter, "milvor2 err -2 \"unknown parameter\"", 1);
         QVERIFY(f.connect());
-        AboutDlg2g dialog(&f.io, nullptr, &f.versions);
+        AboutDlg2g dialog(f.io.get(), nullptr, &f.versions);
         runDialog(dialog);
 
         QCOMPARE(labelText(dialog, "label_controller"), "Firmware release (Controller):\n" + controllerText);
@@ -194,7 +184,7 @@ private slots:
         Fixture f;
         f.sim.setParameter("system hostname", "<b>box</b>");
         QVERIFY(f.connect());
-        AboutDlg2g dialog(&f.io, nullptr, &f.versions);
+        AboutDlg2g dialog(f.io.get(), nullptr, &f.versions);
         runDialog(dialog);
         QLabel *controller = dialog.findChild<QLabel *>("label_controller");
         QCOMPARE(controller->textFormat(), Qt::PlainText);
@@ -222,7 +212,7 @@ private slots:
         QVERIFY(f.connect());
         FakeModule rooms("GUI Room Calibration", "v1.3.0"), bodies("GUI Body Calibration", "v2.0.1"),
             tools("GUI Tools", "v0.9.7");
-        AboutDlg2g dialog(&f.io, nullptr, &f.versions);
+        AboutDlg2g dialog(f.io.get(), nullptr, &f.versions);
         dialog.setModules({&tools, &rooms, &bodies});
 
         QTableWidget *table = dialog.findChild<QTableWidget *>("tableWidget_plugins");
@@ -261,7 +251,7 @@ private slots:
         Fixture f(script);
         f.versions.protocolVersion = VersionTriple(1, protocolMinor, 0);
         QVERIFY(f.connect());
-        AboutDlg2g dialog(&f.io, nullptr, &f.versions);
+        AboutDlg2g dialog(f.io.get(), nullptr, &f.versions);
         runDialog(dialog);
         QCOMPARE(tabTitles(dialog).size(), tab ? 2 : 1);
         QCOMPARE(f.sim.commands().contains("milvor2 get cascade number_of_connected_slaves"), protocolMinor >= 7);
@@ -274,7 +264,7 @@ private slots:
         script.slaves = {{"ctl-a", "zeta", "10431", "v2.14.1"}, {"ctl-b", "alpha", "10432", "v2.13.0"}};
         Fixture f(script);
         QVERIFY(f.connect());
-        AboutDlg2g dialog(&f.io, nullptr, &f.versions);
+        AboutDlg2g dialog(f.io.get(), nullptr, &f.versions);
 
         for (int opening = 0; opening < 2; ++opening) {
             f.sim.clearReceived();
@@ -313,7 +303,7 @@ private slots:
                          {"ctl-c", "", "", ""}};               // only the identifier answers
         Fixture f(script);
         QVERIFY(f.connect());
-        AboutDlg2g dialog(&f.io, nullptr, &f.versions);
+        AboutDlg2g dialog(f.io.get(), nullptr, &f.versions);
         runDialog(dialog);
 
         QTableWidget *table = dialog.findChild<QTabWidget *>("tabWidget_details")->widget(1)->findChild<QTableWidget *>();
@@ -340,7 +330,7 @@ private slots:
         Fixture f(script);
         f.sim.setParameter("cascade connected_slave_controller ctl-a", controllerValue);
         QVERIFY(f.connect());
-        AboutDlg2g dialog(&f.io, nullptr, &f.versions);
+        AboutDlg2g dialog(f.io.get(), nullptr, &f.versions);
         runDialog(dialog);
         QTableWidget *table = dialog.findChild<QTabWidget *>("tabWidget_details")->widget(1)->findChild<QTableWidget *>();
         QCOMPARE(column(table, 1), QStringList{serial});
@@ -350,7 +340,7 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.connect());
-        AboutDlg2g dialog(&f.io, nullptr, &f.versions);
+        AboutDlg2g dialog(f.io.get(), nullptr, &f.versions);
         QPushButton *details = dialog.findChild<QPushButton *>("pushButton_details");
         QTabWidget *tabs = dialog.findChild<QTabWidget *>("tabWidget_details");
         QCOMPARE(details->text(), QString("Show &details"));
@@ -404,7 +394,7 @@ private slots:
     {
         Fixture f;
         QVERIFY(f.connect());
-        AboutDlg2g dialog(&f.io, nullptr, &f.versions);
+        AboutDlg2g dialog(f.io.get(), nullptr, &f.versions);
         QLabel *osd = dialog.findChild<QLabel *>("label_osd");
         QVERIFY(!osd->openExternalLinks());
         QVERIFY(osd->text().startsWith("This product uses third-party <a href="));

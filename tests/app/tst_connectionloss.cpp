@@ -3,8 +3,10 @@
 #include "frontendpaths.h"
 #include "iomanager.h"
 #include "mainwindow.h"
+#include "modalanswerer.h"
 #include "statusbars.h"
 #include "testmain.h"
+#include "windowfixture.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -15,30 +17,23 @@
 #include <QPushButton>
 
 #include <functional>
-#include <memory>
 
 namespace {
 
 const QString Status = QStringLiteral("milvor2 get status active");
 const QString AccessQuery = QStringLiteral("milvor2 get system access");
 
-// Runs the application's event loop, as the program entry does, until the
-// main window ends it; tick sees the modal box every 10 ms while one is
-// open. A guard ends a stuck loop with -1.
+// Runs the application's event loop until the main window ends it; tick
+// sees the modal box every 10 ms while one is open.
 int runEventLoop(const std::function<void(QMessageBox *)> &tick, int guardMs = 30000)
 {
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&tick] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (box && box->isVisible())
+    ModalAnswerer answerer;
+    answerer.setPeriodMs(10);
+    answerer.whileOpen([&tick](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal))
             tick(box);
     });
-    poll.start(10);
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
-    guard.start(guardMs);
-    return QApplication::exec();
+    return ::runEventLoop(guardMs);
 }
 
 QAbstractButton *reconnectButton(QMessageBox *box)
@@ -64,14 +59,11 @@ QList<QDateTime> accessQueryTimes(const ControllerSim &sim)
 
 // A main window against the simulated controller whose failed reads end
 // quickly.
-struct LossFixture
+struct LossFixture : WindowFixture
 {
-    ControllerSim sim;
-    std::unique_ptr<MainWindow> window;
-
     bool start(const QString &protocol = "v1.12")
     {
-        if (!sim.startOnFreeAddress())
+        if (!startSimulator())
             return false;
         sim.setParameter("system protocol_version", protocol);
         sim.setParameter("cascade available", "no");
@@ -85,8 +77,7 @@ struct LossFixture
 
     bool open()
     {
-        window.reset(new MainWindow("-host " + sim.addressText()));
-        if (window->startupEnded())
+        if (!WindowFixture::open(hostArguments()))
             return false;
         window->connection()->setDefaultTimeoutUs(100000);
         return true;

@@ -1,43 +1,20 @@
-#include "controllersim.h"
 #include "commandline.h"
 #include "controlleridentity.h"
-#include "iomanagerudptcp.h"
+#include "simconnection.h"
 #include "testmain.h"
+#include "testvalues.h"
 
 #include <memory>
-
-Q_DECLARE_METATYPE(VersionTriple)
-
-inline bool operator==(const VersionTriple &a, const VersionTriple &b)
-{
-    return a.major == b.major && a.minor == b.minor && a.patch == b.patch;
-}
-
-namespace QTest {
-template <>
-char *toString(const VersionTriple &v)
-{
-    return qstrdup(QByteArray("{" + QByteArray::number(v.major) + ", " + QByteArray::number(v.minor) + ", "
-                              + QByteArray::number(v.patch) + "}")
-                       .constData());
-}
-}
 
 class TestControllerIdentity : public QObject
 {
     Q_OBJECT
 
-    ControllerSim sim;
-    std::unique_ptr<IOManagerUdpTcp> io;
+    SimConnection link;
+    ControllerSim &sim = link.sim;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(sim.startOnFreeAddress());
-        io.reset(new IOManagerUdpTcp(nullptr));
-        uint16_t dataPort = 0;
-        QCOMPARE(io->connectToController(sim.addressText().toLatin1().constData(), sim.port(), &dataPort), 0);
-    }
+    void initTestCase() { QVERIFY(link.connect()); }
 
     void init()
     {
@@ -93,7 +70,7 @@ private slots:
         sim.setParameter("system version", system);
         sim.setParameter("system protocol_version", protocol);
         sim.setParameter("system model", model);
-        std::unique_ptr<BackendVersions> v(readBackendVersions(io.get()));
+        std::unique_ptr<BackendVersions> v(readBackendVersions(link.io.get()));
         QCOMPARE(v->systemVersion, expectedSystem);
         QCOMPARE(v->protocolVersion, expectedProtocol);
         QCOMPARE(v->controllerVersion, expectedController);
@@ -104,13 +81,13 @@ private slots:
     void failedQueriesFallBack()
     {
         sim.overrideReply("milvor2 get system version", "milvor2 err -2 \"unknown parameter\"");
-        std::unique_ptr<BackendVersions> v(readBackendVersions(io.get()));
+        std::unique_ptr<BackendVersions> v(readBackendVersions(link.io.get()));
         sim.clearFaults();
         QCOMPARE(v->systemVersion, VersionTriple(0, 0, 0));
         QCOMPARE(v->protocolVersion, VersionTriple());
 
         sim.overrideReply("milvor2 get system model", "milvor2 err -2 \"unknown parameter\"");
-        v.reset(readBackendVersions(io.get()));
+        v.reset(readBackendVersions(link.io.get()));
         sim.clearFaults();
         QCOMPARE(v->model, QString("0"));
     }
@@ -130,7 +107,7 @@ private slots:
         QFETCH(QString, title);
         sim.setParameter("system full_name", fullName);
         BackendVersions v(VersionTriple(2, 14, 1), protocol, VersionTriple(), QString());
-        QCOMPARE(readWindowTitle(io.get(), v), title);
+        QCOMPARE(readWindowTitle(link.io.get(), v), title);
     }
 
     void newerController_data()

@@ -1,14 +1,11 @@
-#include "controllersim.h"
-#include "mainwindow.h"
 #include "modalanswerer.h"
 #include "testmain.h"
 #include "trackboxscanner.h"
+#include "windowfixture.h"
 
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
-
-#include <memory>
 
 // The interactive start: preferences first, then the connect dialog (or, for
 // "-directstart", the last controller when it answers).
@@ -62,13 +59,13 @@ private slots:
 
     void directStartTakesTheLastControllerWhenItAnswers()
     {
-        ControllerSim sim;
-        QVERIFY(sim.startOnFreeAddress());
+        WindowFixture f;
+        ControllerSim &sim = f.sim;
+        QVERIFY(f.startSimulator());
         sim.setParameter("system hostname", "box-7");
         writePreferences(sim.addressText(), "box-7");
 
-        std::unique_ptr<MainWindow> window(new MainWindow("-directstart"));
-        QVERIFY(!window->startupEnded());
+        QVERIFY(f.open("-directstart"));
 
         // The reachability probe goes first, over UDP; the dialog never runs.
         const QStringList udp = sim.commands("udp");
@@ -81,13 +78,14 @@ private slots:
         const QDomElement last = lastTrackbox();
         QCOMPARE(last.attribute("IP"), sim.addressText());
         QCOMPARE(last.attribute("HOSTNAME"), QString("box-7"));
-        QVERIFY(window->preferences().read);
+        QVERIFY(f.window->preferences().read);
     }
 
     void refusedConnectionStillStoresTheChoice()
     {
-        ControllerSim sim;
-        QVERIFY(sim.startOnFreeAddress());
+        WindowFixture f;
+        ControllerSim &sim = f.sim;
+        QVERIFY(f.startSimulator());
         sim.setParameter("system hostname", "box-8");
         sim.refuseTcpConnections(true);
         writePreferences(sim.addressText(), "box-8");
@@ -95,9 +93,9 @@ private slots:
 
         ModalAnswerer answerer;
         answerer.answerAlways("OK");
-        std::unique_ptr<MainWindow> window(new MainWindow("-directstart"));
-        QVERIFY(window->startupEnded());
-        QCOMPARE(window->startupExitCode(), 0);
+        QVERIFY(!f.open("-directstart"));
+        QVERIFY(f.window->startupEnded());
+        QCOMPARE(f.window->startupExitCode(), 0);
         QCOMPARE(answerer.seenTitles(), QStringList{"Error"});
         QCOMPARE(answerer.seenTexts(),
                  QStringList{"Cannot connect to Controller box-8:\nCheck cabling and network settings"});
@@ -110,16 +108,17 @@ private slots:
     {
         // Nothing answers at the stored address: "-directstart" falls back to
         // the dialog, and Exit there ends the start-up with exit code 0.
-        ControllerSim silent;
-        QVERIFY(silent.startOnFreeAddress());
+        WindowFixture f;
+        ControllerSim &silent = f.sim;
+        QVERIFY(f.startSimulator());
         silent.dropReply("");
         writePreferences(silent.addressText(), "gone");
 
         ModalAnswerer answerer;
         answerer.answerAlways("pushButton_exit");
-        std::unique_ptr<MainWindow> window(new MainWindow("-directstart"));
-        QVERIFY(window->startupEnded());
-        QCOMPARE(window->startupExitCode(), 0);
+        QVERIFY(!f.open("-directstart"));
+        QVERIFY(f.window->startupEnded());
+        QCOMPARE(f.window->startupExitCode(), 0);
         QCOMPARE(answerer.seenTitles(), QStringList{"Connect Controller"});
         QVERIFY(silent.commands("tcp").isEmpty());
     }

@@ -1,7 +1,5 @@
-#include "controllersim.h"
 #include "eventdisplay.h"
-#include "iomanagerudptcp.h"
-#include "recording.h"
+#include "simconnection.h"
 #include "simmessages.h"
 #include "testmain.h"
 
@@ -41,12 +39,9 @@ QString todayText()
 
 // An event display against the simulated controller, with its own
 // connection and log folders.
-struct DisplayFixture
+struct DisplayFixture : SimConnection
 {
-    ControllerSim sim;
     std::shared_ptr<SimMessageQueue> queue;
-    RecordingBoxProvider boxes;
-    std::unique_ptr<IOManagerUdpTcp> io;
     QTemporaryDir folder;
     QString userLogs;
     QString programLogs;
@@ -54,12 +49,10 @@ struct DisplayFixture
 
     bool start(const QString &host = "box", bool secondFolder = true)
     {
-        if (!sim.startOnFreeAddress() || !folder.isValid())
+        if (!folder.isValid())
             return false;
         queue = installMessageQueue(sim);
-        io.reset(new IOManagerUdpTcp(&boxes));
-        uint16_t port = 0;
-        if (io->connectToController(sim.addressText().toLatin1().constData(), sim.port(), &port) != 0)
+        if (!connect())
             return false;
         userLogs = folder.path() + "/user/logs";
         programLogs = secondFolder ? folder.path() + "/program/logs" : QString();
@@ -73,7 +66,6 @@ struct DisplayFixture
         if (display)
             io->unregisterReceiver("standard", display.get());
         display.reset();
-        io.reset();
     }
 
     QStringList shownLines() const { return display->browser()->toPlainText().split('\n', Qt::SkipEmptyParts); }

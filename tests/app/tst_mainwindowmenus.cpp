@@ -1,6 +1,5 @@
-#include "controllersim.h"
-#include "mainwindow.h"
 #include "testmain.h"
+#include "windowfixture.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -57,12 +56,11 @@ private slots:
         QFETCH(QString, protocol);
         QFETCH(QStringList, milvor2);
 
-        ControllerSim sim;
-        QVERIFY(sim.startOnFreeAddress());
-        sim.setParameter("system model", model);
-        sim.setParameter("system protocol_version", protocol);
-        std::unique_ptr<MainWindow> window(new MainWindow("-host " + sim.addressText()));
-        QVERIFY(!window->startupEnded());
+        WindowFixture f;
+        f.sim.setParameter("system model", model);
+        f.sim.setParameter("system protocol_version", protocol);
+        QVERIFY(f.start());
+        MainWindow *window = f.window.get();
 
         // Menus without entries stay out of the menu bar.
         QStringList bar;
@@ -102,15 +100,14 @@ private slots:
 
     void contextMenuListsDocksThenToolBars()
     {
-        ControllerSim sim;
-        QVERIFY(sim.startOnFreeAddress());
-        std::unique_ptr<MainWindow> window(new MainWindow("-host " + sim.addressText()));
-        QVERIFY(!window->startupEnded());
+        WindowFixture f;
+        QVERIFY(f.start());
+        MainWindow *window = f.window.get();
 
         // Two plugin docks, one positioned after the event display's 1000 mark.
-        QDockWidget *late = new QDockWidget("Late", window.get());
+        QDockWidget *late = new QDockWidget("Late", window);
         late->toggleViewAction()->setData(2000);
-        QDockWidget *early = new QDockWidget("Early", window.get());
+        QDockWidget *early = new QDockWidget("Early", window);
         early->toggleViewAction()->setData(500);
 
         std::unique_ptr<QMenu> popup(window->createPopupMenu());
@@ -123,10 +120,9 @@ private slots:
 
     void displayOnlyLockKeepsTheDisplayMenu()
     {
-        ControllerSim sim;
-        QVERIFY(sim.startOnFreeAddress());
-        std::unique_ptr<MainWindow> window(new MainWindow("-host " + sim.addressText()));
-        QVERIFY(!window->startupEnded());
+        WindowFixture f;
+        QVERIFY(f.start());
+        MainWindow *window = f.window.get();
 
         window->setOnlyDisplay(false);
         QVERIFY(!menu(*window, "&Milvor2")->isEnabled());

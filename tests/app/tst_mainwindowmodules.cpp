@@ -1,11 +1,9 @@
-#include "controllersim.h"
 #include "frontendpaths.h"
 #include "iomanager.h"
-#include "mainwindow.h"
 #include "modalanswerer.h"
 #include "pluginhost.h"
-#include "recording.h"
 #include "testmain.h"
+#include "windowfixture.h"
 
 #include <QAction>
 #include <QDir>
@@ -13,9 +11,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 
-#include <memory>
 #include <thread>
 
 // Runs from a program folder whose plugins folder holds one module, "GUI
@@ -48,57 +44,20 @@ QByteArray fileContent(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// Runs the event loop until the main window ends it; -1 when it does not.
-int runEventLoop(int guardMs = 20000)
-{
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
-    guard.start(guardMs);
-    return QApplication::exec();
 }
 
-}
-
-struct ModuleFixture
+struct ModuleFixture : WindowFixture
 {
-    ControllerSim sim;
-    std::unique_ptr<MainWindow> window;
-
     bool start()
     {
         clearCalls();
-        if (!sim.startOnFreeAddress())
-            return false;
         sim.setParameter("system model", "10");
         sim.setParameter("cascade available", "no");
-        window.reset(new MainWindow("-host " + sim.addressText()));
-        if (window->startupEnded())
+        if (!WindowFixture::start())
             return false;
         // Earlier tests of this process may have saved one.
         QFile::remove(window->paths().layoutFile());
         return window->pluginHost()->modules().size() == 1;
-    }
-
-    QAction *action(const QString &text) const
-    {
-        for (QAction *action : window->findChildren<QAction *>()) {
-            if (action->text() == text)
-                return action;
-        }
-        return nullptr;
-    }
-
-    // Commands other than the status and message polls, which go on while
-    // a question is open.
-    QStringList commandsBesidesPolls() const
-    {
-        QStringList out;
-        for (const QString &command : sim.commands("tcp")) {
-            if (command != "milvor2 get status active" && command != "milvor2 getmsg")
-                out << command;
-        }
-        return out;
     }
 
     // The menus and the Start action as setOnlyDisplay leaves them.
@@ -376,10 +335,10 @@ private slots:
         bool sawBox = false;
         bool hadDefault = false;
         bool closedByReturn = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || sawBox)
+        ModalAnswerer answerer;
+        answerer.then([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box)
                 return;
             sawBox = true;
             for (QAbstractButton *button : box->buttons()) {
@@ -391,7 +350,6 @@ private slots:
             if (!closedByReturn)
                 box->button(QMessageBox::No)->click();
         });
-        poll.start(20);
         QVERIFY(f.window->close());
         QVERIFY(sawBox);
         QVERIFY(!hadDefault);

@@ -1,16 +1,12 @@
 #include "backendversions.h"
-#include "controllersim.h"
 #include "iomanager.h"
-#include "mainwindow.h"
 #include "modalanswerer.h"
 #include "pluginhost.h"
-#include "recording.h"
 #include "testmain.h"
+#include "windowfixture.h"
 
 #include <QAction>
 #include <QStatusBar>
-
-#include <memory>
 
 namespace {
 
@@ -26,35 +22,17 @@ const QString Stop = QStringLiteral("milvor2 tracking stop");
 
 }
 
-// A main window started with -host against the simulated controller, with a
-// recorder beside the event display under "standard".
-struct MeasurementFixture
+// A main window started with -host against the simulated controller.
+struct MeasurementFixture : WindowFixture
 {
-    ControllerSim sim;
-    RecordingReceiver events;
-    std::unique_ptr<MainWindow> window;
-
     bool start(const QString &protocol = QString())
     {
-        if (!sim.startOnFreeAddress())
-            return false;
         if (!protocol.isEmpty())
             sim.setParameter("system protocol_version", protocol);
         // A model with "Search hardware", an action that is disabled while
         // measuring.
         sim.setParameter("system model", "10");
-        window.reset(new MainWindow("-host " + sim.addressText()));
-        if (window->startupEnded())
-            return false;
-        window->connection()->registerReceiver("standard", &events);
-        return true;
-    }
-
-    ~MeasurementFixture()
-    {
-        if (window && !window->startupEnded())
-            window->connection()->unregisterReceiver("standard", &events);
-        window.reset();
+        return WindowFixture::start();
     }
 
     QStringList controlCommands() const
@@ -302,13 +280,11 @@ private slots:
 
     void measureOnTheCommandLineStarts()
     {
-        ControllerSim sim;
-        QVERIFY(sim.startOnFreeAddress());
-        std::unique_ptr<MainWindow> window(new MainWindow("-host " + sim.addressText() + " -measure"));
-        QVERIFY(!window->startupEnded());
-        QCOMPARE(sim.status(), QString("mea"));
-        QCOMPARE(window->startAction()->text(), QString("Stop"));
-        QVERIFY(sim.commands("tcp").contains(Start));
+        WindowFixture f;
+        QVERIFY(f.start("-measure"));
+        QCOMPARE(f.sim.status(), QString("mea"));
+        QCOMPARE(f.window->startAction()->text(), QString("Stop"));
+        QVERIFY(f.sim.commands("tcp").contains(Start));
     }
 };
 

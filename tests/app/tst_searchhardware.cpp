@@ -1,19 +1,15 @@
-#include "controllersim.h"
-#include "iomanagerudptcp.h"
-#include "mainwindow.h"
 #include "modalanswerer.h"
-#include "recording.h"
 #include "searchhardwaredlg.h"
+#include "simconnection.h"
 #include "simhardware.h"
 #include "testmain.h"
+#include "windowfixture.h"
 
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-
-#include <memory>
 
 namespace {
 
@@ -41,26 +37,9 @@ public:
     }
 };
 
-struct Fixture
+struct Fixture : BasicSimConnection<RecordingIo>
 {
-    ControllerSim sim;
-    RecordingBoxProvider boxes;
-    RecordingIo io{&boxes};
-    RecordingReceiver events;
-    uint16_t dataPort = 0;
-
-    explicit Fixture(const SimHardwareScript &script = SimHardwareScript())
-    {
-        installHardware(sim, script);
-    }
-    bool connect()
-    {
-        if (!sim.startOnFreeAddress())
-            return false;
-        io.registerReceiver("standard", &events);
-        return io.connectToController(sim.addressText().toLatin1().constData(), sim.port(), &dataPort) == 0;
-    }
-    ~Fixture() { io.unregisterReceiver("standard", &events); }
+    explicit Fixture(const SimHardwareScript &script = SimHardwareScript()) { installHardware(sim, script); }
 };
 
 // What the dialog looks like at one moment while it runs.
@@ -86,13 +65,6 @@ Snapshot snapshot(SearchHardwareDlg &dialog, IOManager &io)
     s.cursor = dialog.cursor().shape();
     s.busy = io.isBusy();
     return s;
-}
-
-QStringList withoutPolls(QStringList commands)
-{
-    commands.removeAll("milvor2 getmsg");
-    commands.removeAll("milvor2 get status active");
-    return commands;
 }
 
 }
@@ -130,7 +102,7 @@ private slots:
             f.sim.overrideReply("milvor2 get cascade number_of_connected_slaves", "milvor2 err -2 \"unknown parameter\"");
         QVERIFY(f.connect());
 
-        SearchHardwareDlg dialog(nullptr, &f.io);
+        SearchHardwareDlg dialog(nullptr, f.io.get());
         QCOMPARE(f.sim.commands(), (QStringList{"milvor2 get cascade number_of_connected_slaves",
                                                 "milvor2 get cascade wol_slaves"}));
         QCOMPARE(dialog.timeoutSeconds(), seconds);
@@ -141,10 +113,10 @@ private slots:
         ModalAnswerer answerer;
         answerer.answer("pushButton_ok");
         QCOMPARE(dialog.update_and_exec(), 1);
-        QCOMPARE(f.io.prepared.size(), 1);
-        QCOMPARE(f.io.prepared.at(0).asynchronous, true);
-        QCOMPARE(f.io.prepared.at(0).timeoutMs, seconds * 1000);
-        QCOMPARE(f.io.prepared.at(0).quiet, false);
+        QCOMPARE(f.io->prepared.size(), 1);
+        QCOMPARE(f.io->prepared.at(0).asynchronous, true);
+        QCOMPARE(f.io->prepared.at(0).timeoutMs, seconds * 1000);
+        QCOMPARE(f.io->prepared.at(0).quiet, false);
         QCOMPARE(f.sim.commands().mid(2), QStringList{"milvor2 reinit"});
     }
 
@@ -183,10 +155,10 @@ private slots:
             f.sim.closeOnCommand("milvor2 reinit");
         QVERIFY(f.connect());
         // The search gives up 3 s after the first second here, not after 15 s.
-        f.io.setDefaultTimeoutUs(500000);
-        f.io.capTimeoutMs = 3000;
+        f.io->setDefaultTimeoutUs(500000);
+        f.io->capTimeoutMs = 3000;
 
-        SearchHardwareDlg dialog(nullptr, &f.io);
+        SearchHardwareDlg dialog(nullptr, f.io.get());
         ModalAnswerer answerer;
         answerer.answer("pushButton_ok");
         QCOMPARE(dialog.update_and_exec(), 1);
@@ -204,10 +176,10 @@ private slots:
         }
         QCOMPARE(dialog.cursor().shape(), Qt::ArrowCursor);
         // The pending command was collected: the connection takes the next one.
-        QVERIFY(!f.io.isBusy());
+        QVERIFY(!f.io->isBusy());
         if (!connectionCloses) {
             char value[IOManager::TextSize];
-            QCOMPARE(f.io.getString(value, "system hostname"), 0);
+            QCOMPARE(f.io->getString(value, "system hostname"), 0);
         }
     }
 
@@ -220,13 +192,13 @@ private slots:
         Fixture f(script);
         QVERIFY(f.connect());
 
-        SearchHardwareDlg dialog(nullptr, &f.io);
+        SearchHardwareDlg dialog(nullptr, f.io.get());
         Snapshot idle, searching;
         bool openAfterEscape = false;
         QTimer::singleShot(0, &dialog, [&] {
-            idle = snapshot(dialog, f.io);
+            idle = snapshot(dialog, *f.io);
             dialog.findChild<QPushButton *>("pushButton_ok")->click();
-            searching = snapshot(dialog, f.io);
+            searching = snapshot(dialog, *f.io);
             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
             QCoreApplication::sendEvent(&dialog, &escape);
             dialog.close();
@@ -250,7 +222,7 @@ private slots:
 
         QVERIFY(openAfterEscape);
         QCOMPARE(f.events.texts(), QStringList{"Search for new hardware...done"});
-        QVERIFY(!f.io.isBusy());
+        QVERIFY(!f.io->isBusy());
     }
 
     void cancelOrEscapeBeforeStartingSendsNothing_data()
@@ -264,7 +236,7 @@ private slots:
         QFETCH(bool, escape);
         Fixture f;
         QVERIFY(f.connect());
-        SearchHardwareDlg dialog(nullptr, &f.io);
+        SearchHardwareDlg dialog(nullptr, f.io.get());
         QTimer::singleShot(0, &dialog, [&] {
             if (escape)
                 QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -273,7 +245,7 @@ private slots:
         });
         QCOMPARE(dialog.update_and_exec(), 0);
         QCOMPARE(f.sim.commands().size(), 2);   // the two cascade reads only
-        QVERIFY(f.io.prepared.isEmpty());
+        QVERIFY(f.io->prepared.isEmpty());
         QVERIFY(f.events.messages().isEmpty());
     }
 
@@ -298,29 +270,23 @@ private slots:
         QFETCH(bool, announced);
         QFETCH(QString, event);
 
-        ControllerSim sim;
+        WindowFixture f;
         SimHardwareScript script;
         script.reinitReply = reply;
-        installHardware(sim, script);
-        sim.setParameter("system model", "0");   // a model that can search for hardware
-        QVERIFY(sim.startOnFreeAddress());
-        std::unique_ptr<MainWindow> window(new MainWindow("-host " + sim.addressText()));
-        QVERIFY(!window->startupEnded());
+        installHardware(f.sim, script);
+        f.sim.setParameter("system model", "0");   // a model that can search for hardware
+        QVERIFY(f.start());
 
-        RecordingReceiver global, standard;
-        window->connection()->registerReceiver("GlobalEvent", &global);
-        window->connection()->registerReceiver("standard", &standard);
+        RecordingReceiver global;
+        f.window->connection()->registerReceiver("GlobalEvent", &global);
 
-        QAction *search = nullptr;
-        for (QAction *action : window->findChildren<QAction *>())
-            if (action->text() == "Search &hardware")
-                search = action;
+        QAction *search = f.action("Search &hardware");
         QVERIFY(search);
 
         ModalAnswerer answerer;
         answerer.answer(button);
         answerer.answerAlways("OK");   // the error box of a failed search
-        sim.clearReceived();
+        f.sim.clearReceived();
         search->trigger();
 
         if (announced) {
@@ -328,19 +294,18 @@ private slots:
             QCOMPARE(global.messages().at(0).type, 2);
             QCOMPARE(global.messages().at(0).sender, QByteArray("Milvor2"));
             QCOMPARE(global.messages().at(0).text, QByteArray());
-            QVERIFY(standard.texts().contains(event));
-            QCOMPARE(withoutPolls(sim.commands()),
+            QVERIFY(f.events.texts().contains(event));
+            QCOMPARE(f.commandsBesidesPolls(),
                      (QStringList{"milvor2 get cascade number_of_connected_slaves", "milvor2 get cascade wol_slaves",
                                   "milvor2 reinit"}));
         } else {
             QVERIFY(global.messages().isEmpty());
-            QVERIFY(!sim.commands().contains("milvor2 reinit"));
+            QVERIFY(!f.sim.commands().contains("milvor2 reinit"));
         }
         if (reply.startsWith("milvor2 err"))
             QTRY_COMPARE(answerer.seenTitles().count("Command Error"), 1);
 
-        window->connection()->unregisterReceiver("GlobalEvent", &global);
-        window->connection()->unregisterReceiver("standard", &standard);
+        f.window->connection()->unregisterReceiver("GlobalEvent", &global);
     }
 };
 

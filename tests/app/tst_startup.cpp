@@ -1,13 +1,11 @@
-#include "controllersim.h"
 #include "eventdisplay.h"
 #include "iomanager.h"
-#include "mainwindow.h"
 #include "modalanswerer.h"
 #include "testmain.h"
+#include "windowfixture.h"
 
+#include <QFile>
 #include <QUdpSocket>
-
-#include <memory>
 
 // The main window's start-up against the simulated controller.
 class TestStartup : public QObject
@@ -25,42 +23,36 @@ class TestStartup : public QObject
         return commands;
     }
 
+    // The sequence check_startup.py expects of the program as well.
+    static QStringList startupCommands()
+    {
+        QFile file(QStringLiteral(MILVOR2_STARTUP_COMMANDS));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        QStringList commands;
+        for (const QString &line : QString::fromUtf8(file.readAll()).split('\n')) {
+            if (!line.trimmed().isEmpty() && !line.startsWith('#'))
+                commands << line;
+        }
+        return commands;
+    }
+
 private slots:
     void directStartRunsTheStartupSequence()
     {
-        ControllerSim sim;
-        QVERIFY(sim.startOnFreeAddress());
-        std::unique_ptr<MainWindow> window(new MainWindow("-host " + sim.addressText()));
-        QVERIFY(!window->startupEnded());
+        WindowFixture f;
+        QVERIFY(f.start());
+        const ControllerSim &sim = f.sim;
+        MainWindow *window = f.window.get();
 
         // Silent connection test over UDP first.
         const QStringList udp = sim.commands("udp");
         QVERIFY(!udp.isEmpty());
         QVERIFY(udp.contains("milvor2 get system access"));
 
-        const QString port = QString::number(window->dataPort());
-        const QStringList expected{
-            "milvor2 get system access",
-            "milvor2 init",
-            "milvor2 getmsg",
-            "milvor2 get system hostname",
-            "milvor2 get config desc",
-            "milvor2 set output net chmon udp my_ip " + port,
-            "milvor2 get output net chmon",
-            "milvor2 set output active chmon ts yes",
-            "milvor2 set output active chmon 3d yes",
-            "milvor2 set output active chmon 6d yes",
-            "milvor2 set output active chmon 2dmon yes",
-            "milvor2 get system version",
-            "milvor2 get system protocol_version",
-            "milvor2 get system controller_version",
-            "milvor2 get system model",
-            "milvor2 get camera number_of_cameras",
-            "milvor2 get system ethernet_mac",
-            "milvor2 get status active",
-            "milvor2 get system full_name",
-            "milvor2 get system version",
-        };
+        QStringList expected = startupCommands();
+        QVERIFY(!expected.isEmpty());
+        expected.replaceInStrings("{port}", QString::number(window->dataPort()));
         QCOMPARE(withoutPolls(sim.commands("tcp")), expected);
 
         // The data port told to the controller is the one the program holds.
@@ -78,13 +70,12 @@ private slots:
 
     void newerControllerSoftwareIsAnnounced()
     {
-        ControllerSim sim;
-        QVERIFY(sim.startOnFreeAddress());
-        sim.setParameter("system version", "v2.16.0 build 3");
+        WindowFixture f;
+        f.sim.setParameter("system version", "v2.16.0 build 3");
         ModalAnswerer answerer;
         answerer.answerAlways("OK");
-        std::unique_ptr<MainWindow> window(new MainWindow("-host " + sim.addressText()));
-        QVERIFY(!window->startupEnded());
+        QVERIFY(f.start());
+        MainWindow *window = f.window.get();
         const QString text = "The version of Milvor2 (v2.14.1) is older than the Controller version (v2.16.0)!";
         QCOMPARE(answerer.seenTitles(), QStringList{"Milvor2"});
         QCOMPARE(answerer.seenTexts(), QStringList{text + "\nPlease update Milvor2."});
@@ -108,8 +99,9 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, text);
 
-        ControllerSim sim;
-        QVERIFY(sim.startOnFreeAddress());
+        WindowFixture f;
+        ControllerSim &sim = f.sim;
+        QVERIFY(f.startSimulator());
         if (fault == "access") {
             // The UDP test may pass; the TCP check must refuse.
             sim.addCommandHandler([](SimState &state, const QByteArray &command, QByteArray *reply) {
@@ -126,9 +118,9 @@ private slots:
 
         ModalAnswerer answerer;
         answerer.answerAlways("OK");
-        std::unique_ptr<MainWindow> window(new MainWindow("-host " + sim.addressText()));
-        QVERIFY(window->startupEnded());
-        QCOMPARE(window->startupExitCode(), 0);
+        QVERIFY(!f.open(f.hostArguments()));
+        QVERIFY(f.window->startupEnded());
+        QCOMPARE(f.window->startupExitCode(), 0);
         QCOMPARE(answerer.seenTitles(), QStringList{title});
         QCOMPARE(answerer.seenTexts(), QStringList{QString(text).replace("%1", sim.addressText())});
     }

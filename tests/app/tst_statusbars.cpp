@@ -1,8 +1,7 @@
-#include "backendversions.h"
-#include "controllersim.h"
-#include "iomanagerudptcp.h"
+#include "simconnection.h"
 #include "statusbars.h"
 #include "testmain.h"
+#include "testvalues.h"
 
 #include <QLineEdit>
 #include <QMainWindow>
@@ -12,22 +11,19 @@
 
 #include <algorithm>
 
-Q_DECLARE_METATYPE(VersionTriple)
-
 namespace {
 
 const QByteArray ErrorReply("milvor2 err -2 \"x\"");
 
 // One connection, with a window for the bars; the window (and the bars in
 // it) goes before the connection, as in the program.
-struct Rig
+struct Rig : ControllerConnection
 {
-    explicit Rig(ControllerSim &simulator, const VersionTriple &protocol = VersionTriple(1, 12, -1))
-        : sim(simulator), io(nullptr)
+    explicit Rig(ControllerSim &simulator, const VersionTriple &protocol = VersionTriple(1, 12, -1)) : sim(simulator)
     {
+        versions = BackendVersions();
         versions.protocolVersion = protocol;
-        uint16_t dataPort = 0;
-        connected = io.connectToController(sim.addressText().toLatin1().constData(), sim.port(), &dataPort) == 0;
+        connected = connectTo(sim);
         window.resize(900, 200);
     }
 
@@ -36,12 +32,10 @@ struct Rig
     {
         sim.setStatus(on ? QStringLiteral("mea") : QStringLiteral("none"));
         char status[IOManager::TextSize];
-        io.getString(status, "status active");
+        io->getString(status, "status active");
     }
 
     ControllerSim &sim;
-    IOManagerUdpTcp io;
-    BackendVersions versions;
     QMainWindow window;
     bool connected = false;
 };
@@ -131,7 +125,7 @@ private slots:
     {
         Rig rig(sim);
         QVERIFY(rig.connected);
-        CamStatusBar *bar = new CamStatusBar(&rig.io, &rig.window);
+        CamStatusBar *bar = new CamStatusBar(rig.io.get(), &rig.window);
         QCOMPARE(bar->windowTitle(), QStringLiteral("Camera Status"));
         QCOMPARE(camLabels(bar), (QStringList{"c01", "c02", "c03", "c04"}));
         QCOMPARE(camTexts(bar), repeated(" - / - ", 4));
@@ -160,7 +154,7 @@ private slots:
     {
         Rig rig(sim);
         sim.overrideReply("milvor2 get camera number_of_cameras", ErrorReply);
-        CamStatusBar *bar = new CamStatusBar(&rig.io, &rig.window);
+        CamStatusBar *bar = new CamStatusBar(rig.io.get(), &rig.window);
         rig.window.addToolBar(bar);
         rig.window.show();
         QVERIFY(bar->findChildren<CamStatusWidget *>().isEmpty());
@@ -186,7 +180,7 @@ private slots:
     {
         QFETCH(QByteArray, status);
         Rig rig(sim);
-        CamStatusBar *bar = new CamStatusBar(&rig.io, &rig.window);
+        CamStatusBar *bar = new CamStatusBar(rig.io.get(), &rig.window);
         rig.window.addToolBar(bar);
 
         // Hidden: nothing is read.
@@ -244,11 +238,11 @@ private slots:
 
         Rig rig(sim);
         setAllCameraCounts(sim, 4, 7, 6);
-        CamStatusBar *bar = new CamStatusBar(&rig.io, &rig.window);
+        CamStatusBar *bar = new CamStatusBar(rig.io.get(), &rig.window);
         rig.window.addToolBar(bar);
         rig.window.show();
 
-        rig.io.sendMessage("CamStatusBar", sender.constData(), type, text.constData());
+        rig.io->sendMessage("CamStatusBar", sender.constData(), type, text.constData());
         QCOMPARE(camTexts(bar), repeated(" - / - ", 4)); // shown at the next update only
 
         bar->update_status("mea");
@@ -266,9 +260,9 @@ private slots:
         setAllCameraCounts(sim, 4, 7, 6);
         sim.setParameter("status number_of_bodies", "2");
         sim.setParameter("status number_of_marker", "9");
-        CamStatusBar *cams = new CamStatusBar(&rig.io, &rig.window);
-        TrackingStatusBar *tracking = new TrackingStatusBar(&rig.io, &rig.window);
-        FreqStatusBar *frequency = new FreqStatusBar(&rig.io, &rig.window, &rig.versions);
+        CamStatusBar *cams = new CamStatusBar(rig.io.get(), &rig.window);
+        TrackingStatusBar *tracking = new TrackingStatusBar(rig.io.get(), &rig.window);
+        FreqStatusBar *frequency = new FreqStatusBar(rig.io.get(), &rig.window, &rig.versions);
         rig.window.addToolBar(cams);
         rig.window.addToolBar(tracking);
         rig.window.addToolBar(frequency);
@@ -297,9 +291,9 @@ private slots:
         Rig rig(sim);
         sim.setParameter("status number_of_bodies", "2");
         sim.setParameter("status number_of_marker", "9");
-        CamStatusBar *cams = new CamStatusBar(&rig.io, &rig.window);
-        TrackingStatusBar *tracking = new TrackingStatusBar(&rig.io, &rig.window);
-        FreqStatusBar *frequency = new FreqStatusBar(&rig.io, &rig.window, &rig.versions);
+        CamStatusBar *cams = new CamStatusBar(rig.io.get(), &rig.window);
+        TrackingStatusBar *tracking = new TrackingStatusBar(rig.io.get(), &rig.window);
+        FreqStatusBar *frequency = new FreqStatusBar(rig.io.get(), &rig.window, &rig.versions);
         rig.window.addToolBar(cams);
         rig.window.addToolBar(tracking);
         rig.window.show();
@@ -325,7 +319,7 @@ private slots:
         // Gone bars are not called any more.
         delete cams;
         delete frequency;
-        rig.io.sendMessage("CamStatusBar", "FlatviewModule", 1, "3/2;");
+        rig.io->sendMessage("CamStatusBar", "FlatviewModule", 1, "3/2;");
         rig.setMeasuring(true);
         rig.setMeasuring(false);
     }
@@ -335,7 +329,7 @@ private slots:
         Rig rig(sim);
         sim.setParameter("status number_of_bodies", "3");
         sim.overrideReply("milvor2 get status number_of_marker", ErrorReply);
-        TrackingStatusBar *bar = new TrackingStatusBar(&rig.io, &rig.window);
+        TrackingStatusBar *bar = new TrackingStatusBar(rig.io.get(), &rig.window);
         rig.window.addToolBar(bar);
         QCOMPARE(bar->windowTitle(), QStringLiteral("Tracking Status"));
         QCOMPARE(labelText(bar, "bodyCount"), QStringLiteral("-"));
@@ -378,7 +372,7 @@ private slots:
             sim.overrideReply("milvor2 get status output_frequency", ErrorReply);
         else
             sim.setParameter("status output_frequency", value);
-        FreqStatusBar *bar = new FreqStatusBar(&rig.io, &rig.window, &rig.versions);
+        FreqStatusBar *bar = new FreqStatusBar(rig.io.get(), &rig.window, &rig.versions);
         QLineEdit *field = bar->findChild<QLineEdit *>();
         QCOMPARE(field->text(), QStringLiteral(" - "));
         QCOMPARE(field->size(), QSize(80, 16));
@@ -391,13 +385,13 @@ private slots:
     {
         {
             Rig rig(sim, VersionTriple(0, 16, 9));
-            FreqStatusBar *bar = new FreqStatusBar(&rig.io, &rig.window, &rig.versions);
+            FreqStatusBar *bar = new FreqStatusBar(rig.io.get(), &rig.window, &rig.versions);
             bar->showFrequency();
             QCOMPARE(bar->findChild<QLineEdit *>()->text(), QStringLiteral(" - "));
             QVERIFY(sim.commands().filter("output_frequency").isEmpty());
         }
         Rig rig(sim, VersionTriple(0, 17, 0));
-        FreqStatusBar *bar = new FreqStatusBar(&rig.io, &rig.window, &rig.versions);
+        FreqStatusBar *bar = new FreqStatusBar(rig.io.get(), &rig.window, &rig.versions);
         bar->showFrequency();
         QCOMPARE(bar->findChild<QLineEdit *>()->text(), QStringLiteral("60 Hz"));
     }
@@ -406,7 +400,7 @@ private slots:
     {
         StatusBarSeams::setFrequencyPeriodMs(30);
         Rig rig(sim);
-        FreqStatusBar *bar = new FreqStatusBar(&rig.io, &rig.window, &rig.versions);
+        FreqStatusBar *bar = new FreqStatusBar(rig.io.get(), &rig.window, &rig.versions);
         rig.window.addToolBar(bar);
         QLineEdit *field = bar->findChild<QLineEdit *>();
 
@@ -456,7 +450,7 @@ private slots:
             sim.overrideReply("milvor2 get status frames_lost", ErrorReply);
         else
             sim.setParameter("status frames_lost", lost);
-        FreqStatusBar *bar = new FreqStatusBar(&rig.io, &rig.window, &rig.versions);
+        FreqStatusBar *bar = new FreqStatusBar(rig.io.get(), &rig.window, &rig.versions);
         rig.window.addToolBar(bar);
         rig.window.show();
         QLineEdit *field = bar->findChild<QLineEdit *>();
@@ -497,7 +491,7 @@ private slots:
         else
             sim.setParameter("oxawpan radio", radio);
 
-        RadioStatusBar *bar = new RadioStatusBar(&rig.io, &rig.window, &rig.versions);
+        RadioStatusBar *bar = new RadioStatusBar(rig.io.get(), &rig.window, &rig.versions);
         QLabel *icon = bar->findChild<QLabel *>("radioIcon");
         QVERIFY(!icon->isEnabled());
         QVERIFY(samePixmap(icon, ":/images/icons/radio_dis.png"));
@@ -515,7 +509,7 @@ private slots:
         Rig rig(sim);
         sim.setParameter("oxawpan available", "yes");
         sim.setParameter("oxawpan radio", "12 0x1A2B");
-        RadioStatusBar *bar = new RadioStatusBar(&rig.io, &rig.window, &rig.versions);
+        RadioStatusBar *bar = new RadioStatusBar(rig.io.get(), &rig.window, &rig.versions);
         QLabel *icon = bar->findChild<QLabel *>("radioIcon");
         bar->update_status();
         QCOMPARE(labelText(bar, "radioChannel"), QStringLiteral("12"));
@@ -538,8 +532,8 @@ private slots:
         Rig rig(sim, VersionTriple(1, 5, -1));
         sim.setParameter("oxawpan available", "yes");
         sim.setParameter("oxawpan radio", "12 0x1A2B");
-        new RadioStatusBar(&oldRig.io, &oldRig.window, &oldRig.versions);
-        RadioStatusBar *bar = new RadioStatusBar(&rig.io, &rig.window, &rig.versions);
+        new RadioStatusBar(oldRig.io.get(), &oldRig.window, &oldRig.versions);
+        RadioStatusBar *bar = new RadioStatusBar(rig.io.get(), &rig.window, &rig.versions);
 
         // The first poll comes shortly after construction; the older
         // controller's bar would have asked before it.
@@ -548,7 +542,7 @@ private slots:
 
         StatusBarSeams::setRadioPeriodMs(20);
         Rig fastRig(sim);
-        new RadioStatusBar(&fastRig.io, &fastRig.window, &fastRig.versions);
+        new RadioStatusBar(fastRig.io.get(), &fastRig.window, &fastRig.versions);
         QTRY_VERIFY(sim.commands().count("milvor2 get oxawpan available") >= 4);
     }
 
@@ -568,7 +562,7 @@ private slots:
             sim.closeOnCommand("milvor2 get oxawpan available");
         else
             sim.overrideReply("milvor2 get oxawpan available", ErrorReply);
-        RadioStatusBar *bar = new RadioStatusBar(&rig.io, &rig.window, &rig.versions);
+        RadioStatusBar *bar = new RadioStatusBar(rig.io.get(), &rig.window, &rig.versions);
         QTimer *timer = bar->findChild<QTimer *>("radioPollTimer");
         QVERIFY(timer && timer->isActive());
 
@@ -603,14 +597,14 @@ private slots:
         } else {
             sim.setParameter("config desc", description);
         }
-        AppStatusBar *bar = new AppStatusBar(&rig.io, &rig.window);
+        AppStatusBar *bar = new AppStatusBar(rig.io.get(), &rig.window);
         QCOMPARE(labelText(bar, "configurationLabel"), shown);
     }
 
     void configurationLabelFollowsChanges()
     {
         Rig rig(sim);
-        AppStatusBar *bar = new AppStatusBar(&rig.io, &rig.window);
+        AppStatusBar *bar = new AppStatusBar(rig.io.get(), &rig.window);
         sim.setParameter("config desc", "\"second\"");
         sim.setParameter("system hostname", "other-host");
         bar->update_status();
@@ -621,7 +615,7 @@ private slots:
     void messageLabelFollowsStatusMessage()
     {
         Rig rig(sim);
-        AppStatusBar *bar = new AppStatusBar(&rig.io, &rig.window);
+        AppStatusBar *bar = new AppStatusBar(rig.io.get(), &rig.window);
         rig.window.setStatusBar(bar);
         rig.window.show();
 

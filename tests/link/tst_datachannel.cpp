@@ -1,6 +1,4 @@
-#include "controllersim.h"
-#include "iomanagerudptcp.h"
-#include "recording.h"
+#include "simconnection.h"
 #include "simdatalines.h"
 #include "testmain.h"
 
@@ -37,22 +35,14 @@ public:
 // The connection set up as the main program does it: data port given to the
 // controller as the "chmon" destination, then the wanted kinds switched on.
 // Subscribers must outlive the connection: declare them before the fixture.
-struct Fixture
+struct Fixture : SimConnection
 {
-    ControllerSim sim;
-    RecordingBoxProvider boxes;
     RecordingRequester sync;
-    std::unique_ptr<IOManagerUdpTcp> io;
-    uint16_t dataPort = 0;
     int syncCount = 0;
 
     bool connect(const QStringList &kinds = QStringList())
     {
-        if (!sim.startOnFreeAddress())
-            return false;
-        io.reset(new IOManagerUdpTcp(&boxes));
-        const QByteArray host = sim.addressText().toLatin1();
-        if (io->connectToController(host.constData(), sim.port(), &dataPort) != 0)
+        if (!SimConnection::connect())
             return false;
         if (io->setParameter("output net chmon udp my_ip %hu", dataPort) != 0)
             return false;
@@ -82,6 +72,13 @@ struct Fixture
         if (!sim.sendDataDatagram(datagram + "\r\nsync " + QByteArray::number(syncCount) + "\r\n"))
             return false;
         return QTest::qWaitFor([this] { return sync.lines().size() >= syncCount; }, 5000);
+    }
+
+    ~Fixture()
+    {
+        // sync goes before the connection's data thread.
+        if (io)
+            io->unsubscribeData("sync", &sync);
     }
 };
 

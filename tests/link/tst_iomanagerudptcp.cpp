@@ -1,47 +1,16 @@
-#include "controllersim.h"
-#include "iomanagerudptcp.h"
-#include "recording.h"
+#include "simconnection.h"
 #include "testmain.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
-#include <memory>
-
 // The command connection against the simulated controller.
 class TestIOManagerUdpTcp : public QObject
 {
     Q_OBJECT
 
-    struct Fixture
-    {
-        ControllerSim sim;
-        RecordingBoxProvider boxes;
-        RecordingReceiver events;
-        RecordingRequester listener;
-        std::unique_ptr<IOManagerUdpTcp> io;
-        uint16_t dataPort = 0;
-
-        bool connect(int defaultTimeoutUs = 2000000)
-        {
-            if (!sim.startOnFreeAddress())
-                return false;
-            io.reset(new IOManagerUdpTcp(&boxes));
-            io->setDefaultTimeoutUs(defaultTimeoutUs);
-            io->registerReceiver("standard", &events);
-            io->addRequester(&listener);
-            const QByteArray host = sim.addressText().toLatin1();
-            return io->connectToController(host.constData(), sim.port(), &dataPort) == 0;
-        }
-        ~Fixture()
-        {
-            if (io) {
-                io->removeRequester(&listener);
-                io->unregisterReceiver("standard", &events);
-            }
-        }
-    };
+    using Fixture = SimConnection;
 
     static QString commandLogText()
     {

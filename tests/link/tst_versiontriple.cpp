@@ -1,20 +1,6 @@
 #include "testmain.h"
+#include "testvalues.h"
 #include "versiontriple.h"
-
-Q_DECLARE_METATYPE(VersionTriple)
-
-namespace QTest {
-template<>
-char *toString(const VersionTriple &v)
-{
-    return qstrdup(QString::asprintf("{%d, %d, %d}", v.major, v.minor, v.patch).toLatin1().constData());
-}
-}
-
-static bool operator==(const VersionTriple &a, const VersionTriple &b)
-{
-    return a.major == b.major && a.minor == b.minor && a.patch == b.patch;
-}
 
 class TestVersionTriple : public QObject
 {

@@ -1,9 +1,7 @@
 #include "commandline.h"
-#include "controllersim.h"
 #include "helpcommandline.h"
-#include "iomanagerudptcp.h"
 #include "modalanswerer.h"
-#include "recording.h"
+#include "simconnection.h"
 #include "testmain.h"
 
 #include <QDir>
@@ -22,25 +20,11 @@ class TestCommandLine : public QObject
 
     // A connection to a simulated controller with the event display's
     // channel recorded.
-    struct Connection
+    struct Connection : SimConnection
     {
-        ControllerSim sim;
-        RecordingBoxProvider boxes;
-        RecordingReceiver events;
-        std::unique_ptr<IOManagerUdpTcp> io;
-        uint16_t dataPort = 0;
         QTemporaryDir dir;
         QString file = dir.path() + "/milvor2cmd.txt";
 
-        bool connect()
-        {
-            if (!sim.startOnFreeAddress())
-                return false;
-            io.reset(new IOManagerUdpTcp(&boxes));
-            io->registerReceiver("standard", &events);
-            const QByteArray host = sim.addressText().toLatin1();
-            return io->connectToController(host.constData(), sim.port(), &dataPort) == 0;
-        }
         void writeFile(const QByteArray &content)
         {
             QFile f(file);
@@ -54,11 +38,6 @@ class TestCommandLine : public QObject
                 if (r.transport == "tcp")
                     list << r.text;
             return list;
-        }
-        ~Connection()
-        {
-            if (io)
-                io->unregisterReceiver("standard", &events);
         }
     };
 

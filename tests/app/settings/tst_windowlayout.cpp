@@ -4,6 +4,8 @@
 
 #include <QDataStream>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
@@ -396,8 +398,8 @@ private slots:
     }
 
     // A damaged geometry block can ask for a window of millions of pixels,
-    // which would take gigabytes to show: refused, the window keeps its size.
-    void hugeGeometryIsRefused()
+    // which would take gigabytes to show: the window stays within the screens.
+    void hugeGeometryIsKeptOnTheScreens()
     {
         Window w;
         w.resize(400, 300);
@@ -411,10 +413,11 @@ private slots:
         }
         Fixture f;
         QVERIFY(WindowLayout::saveBlocks(geometry, w.saveState(0), f.userFile, f.sink()));
-        QVERIFY(!WindowLayout::load(&w, f.userFile, f.defaultFile, false, f.sink()));
-        QCOMPARE(f.texts, QStringList(QString("Error reading %1").arg(f.userFile)));
+        WindowLayout::load(&w, f.userFile, f.defaultFile, false, f.sink());
         QVERIFY(w.isVisible());
-        QCOMPARE(w.size(), QSize(400, 300));
+        const QSize screens = QGuiApplication::primaryScreen()->virtualGeometry().size();
+        QVERIFY2(w.frameGeometry().width() <= screens.width() && w.frameGeometry().height() <= screens.height(),
+                 qPrintable(QString("%1 x %2").arg(w.frameGeometry().width()).arg(w.frameGeometry().height())));
     }
 
     void refusesAGeometryTheFormatCannotHold()

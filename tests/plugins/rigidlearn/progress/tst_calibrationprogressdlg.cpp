@@ -1,12 +1,11 @@
-#include "backendversions.h"
 #include "calibrationprogressdlg.h"
 #include "calibrationreplies.h"
-#include "controllersim.h"
 #include "countdowndlg.h"
-#include "iomanagerudptcp.h"
-#include "recording.h"
+#include "modalanswerer.h"
 #include "simcalibration.h"
+#include "simconnection.h"
 #include "testmain.h"
+#include "testvalues.h"
 
 #include <QElapsedTimer>
 #include <QLCDNumber>
@@ -20,8 +19,6 @@
 
 #include <functional>
 #include <memory>
-
-Q_DECLARE_METATYPE(VersionTriple)
 
 namespace {
 
@@ -75,8 +72,8 @@ class Operator : public QObject
 public:
     Operator(ControllerSim &sim, CalibrationProgressDlg &dlg) : m_sim(sim), m_dlg(dlg)
     {
-        connect(&m_timer, &QTimer::timeout, this, &Operator::look);
-        m_timer.start(5);
+        m_answerer.whileOpen([this](QWidget *modal) { look(modal); });
+        m_answerer.setPeriodMs(5);
         m_clock.start();
     }
 
@@ -92,11 +89,8 @@ public:
     bool progressShown = false;
 
 private:
-    void look()
+    void look(QWidget *modal)
     {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
         // A run that never ends fails its test instead of the whole program.
         if (m_clock.elapsed() > 20000) {
             if (!m_gaveUp)
@@ -131,34 +125,17 @@ private:
 
     ControllerSim &m_sim;
     CalibrationProgressDlg &m_dlg;
-    QTimer m_timer;
+    ModalAnswerer m_answerer;
     QElapsedTimer m_clock;
     bool m_gaveUp = false;
 };
 
-struct Fixture
+struct Fixture : SimConnection
 {
-    ControllerSim sim;
-    RecordingBoxProvider boxes;
-    RecordingReceiver events;
-    std::unique_ptr<IOManagerUdpTcp> io;
-    BackendVersions versions{VersionTriple(2, 14, 1), VersionTriple(1, 12, -1), VersionTriple(1, 4, 2), ""};
-    uint16_t dataPort = 0;
-
     bool start(const QList<SimCalibrationType> &types)
     {
         installCalibration(sim, SimCalibrationScript{types});
-        if (!sim.startOnFreeAddress())
-            return false;
-        io.reset(new IOManagerUdpTcp(&boxes));
-        io->registerReceiver("standard", &events);
-        const QByteArray host = sim.addressText().toLatin1();
-        return io->connectToController(host.constData(), sim.port(), &dataPort) == 0;
-    }
-    ~Fixture()
-    {
-        if (io)
-            io->unregisterReceiver("standard", &events);
+        return connect();
     }
 };
 
