@@ -407,6 +407,8 @@ void simarea::tracking(ControllerSim &sim)
     sim.setParameter(QStringLiteral("inertial available"), QStringLiteral("yes"));
     sim.setParameter(QStringLiteral("inertial warmup"), QStringLiteral("yes"));
     sim.setParameter(QStringLiteral("hovrik number_of_devices"), QStringLiteral("0"));
+    if (!sim.hasParameter(QStringLiteral("config is_changeable")))
+        sim.setParameter(QStringLiteral("config is_changeable"), QStringLiteral("yes"));
     sim.setParameter(QStringLiteral("body type_desc hovrik"), quoted(QStringLiteral("Hovrik")));
     // The bodies area's two standard bodies.
     sim.setParameter(QStringLiteral("standard number_of_bodies"), QStringLiteral("2"));

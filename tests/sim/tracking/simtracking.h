@@ -104,7 +104,8 @@ void setInertialSensor(ControllerSim &sim, const SimInertialSensor &sensor);
 // The default: installTracking, the filter for standard and hovrik bodies
 // with the default presets, modes and limits, ten standard bodies at most,
 // the global filter of standard bodies on, inertial tracking available with
-// its warm-up running, no hovrik device, and the extras of the bodies area's
+// its warm-up running, no hovrik device, the configuration changeable
+// (unless the store says otherwise), and the extras of the bodies area's
 // two standard bodies (active, no target library, no sensor, filter off).
 namespace simarea {
 void tracking(ControllerSim &sim);
