@@ -337,6 +337,26 @@ private slots:
             QVERIFY2(!c.endsWith(' ') && !c.contains("  "), qPrintable(c));
     }
 
+    // A preset the list does not hold leaves no item chosen; nothing goes
+    // back to the controller for it.
+    void unknownPresetOfTheNextBodyIsNotSentBack()
+    {
+        TrackingFixture f;
+        f.setProtocol(1, 20);
+        SimTrackedBody known = trackedBody("Pointer"), retired = trackedBody("Head");
+        known.extras = filter(true, "preset6d_smooth", 0.8, 0, "mode6d_adaptive_slow");
+        retired.extras = filter(true, "preset6d_retired", 0.8, 0, "mode6d_adaptive_slow");
+        setTrackedBodies(f.sim, "standard", {known, retired});
+        QVERIFY(f.connect());
+        FilterDialog dlg(f.io.get(), nullptr, &f.versions);
+        whileShown(dlg, [&] { return dlg.update_and_exec(); }, [&] {
+            f.sim.clearReceived();
+            child<QComboBox>(dlg, "comboBox_body")->setCurrentIndex(1);
+            QCOMPARE(child<QComboBox>(dlg, "comboBox_preset")->currentIndex(), -1);
+        });
+        QCOMPARE(f.commandsWith("milvor2 set"), QStringList());
+    }
+
     void zeroPresetsLeavesNothingToChoose()
     {
         TrackingFixture f;

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 Q_DECLARE_METATYPE(BodyRowRecord)
 
@@ -55,6 +56,26 @@ QImage picture(const QIcon &icon, QIcon::Mode mode = QIcon::Normal)
 {
     return icon.pixmap(QSize(16, 16), mode).toImage();
 }
+
+// The least a tab of another body type writes: one type with a table.
+class HovrikTab : public BodyTypeAdministrationTab
+{
+public:
+    HovrikTab(IOManager *io, BackendVersions *versions) : BodyTypeAdministrationTab(io, versions)
+    {
+        registerBodyType("hovrik");
+        auto *table = new QTableWidget(this);
+        table->setColumnCount(3);
+        attachTable("hovrik", table, {IdColumn, CalibrationColumn, FilterColumn}, "H%1");
+        setLayout(new QVBoxLayout);
+        layout()->addWidget(table);
+    }
+    bool isAvailable() override { return true; }
+    int currentRow() override { return -1; }
+    void updateView() override {}
+    int readMaxNumber(const QString &) override { return 8; }
+    void writeNumber(const QString &, int) override {}
+};
 
 struct TabFixture : TrackingFixture
 {
@@ -568,6 +589,33 @@ private slots:
         QVERIFY(!bodyChoice);
         QCOMPARE(f.sim.parameter("body filter6d_enabled standard b03"), QString("yes"));
         QCOMPARE(f.text(2, Filter), QString("Default"));
+    }
+
+    void filterCellOfAnotherTypeOpensTheSecondTab()
+    {
+        TrackingFixture f;
+        setTrackedBodies(f.sim, "hovrik", {trackedBody(""), trackedBody("")});
+        QVERIFY(f.connect());
+        HovrikTab tab(f.io.get(), &f.versions);
+        tab.resize(600, 300);
+        tab.show();
+        tab.update_tab();
+        QTableWidget *table = tab.findChild<QTableWidget *>();
+        QCOMPARE(table->item(1, 0)->text(), QString("H2"));
+        QStringList bodies;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto *dlg = qobject_cast<FilterDialog *>(QApplication::activeModalWidget())) {
+                QComboBox *body = child<QComboBox>(*dlg, "comboBox_body");
+                for (int i = 0; i < body->count(); ++i)
+                    bodies << body->itemText(i) + "|" + body->itemData(i).toString();
+                dlg->done(0);
+            }
+        });
+        poll.start(10);
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(table->item(1, 2)).center());
+        QCOMPARE(bodies, QStringList{"Hovrik body 02|hovrik b02"});
+        QCOMPARE(tab.filterText("hovrik", 1), QString("not active"));
     }
 
     void sensorColumnsAppearWithTheFirstSensor()
