@@ -30,6 +30,13 @@ const char *yesNo(bool on)
     return on ? "yes" : "no";
 }
 
+// A field of a row record; the default value without a record.
+template <typename T>
+T fieldOf(const BodyRowRecord *row, T BodyRowRecord::*field)
+{
+    return row ? row->*field : T();
+}
+
 }
 
 BodyTypeAdministrationTab::BodyTypeAdministrationTab(IOManager *io, BackendVersions *versions, QWidget *parent)
@@ -392,56 +399,47 @@ int BodyTypeAdministrationTab::bodyCount(const QString &type) const
 
 QString BodyTypeAdministrationTab::description(const QString &type, int row) const
 {
-    const BodyRowRecord *r = rowRecord(type, row);
-    return r ? r->description : QString();
+    return fieldOf(rowRecord(type, row), &BodyRowRecord::description);
 }
 
 QString BodyTypeAdministrationTab::calibrationText(const QString &type, int row) const
 {
-    const BodyRowRecord *r = rowRecord(type, row);
-    return r ? r->calibrationText : QString();
+    return fieldOf(rowRecord(type, row), &BodyRowRecord::calibrationText);
 }
 
 QString BodyTypeAdministrationTab::filterText(const QString &type, int row) const
 {
-    const BodyRowRecord *r = rowRecord(type, row);
-    return r ? r->filterText : QString();
+    return fieldOf(rowRecord(type, row), &BodyRowRecord::filterText);
 }
 
 QString BodyTypeAdministrationTab::inertialSensor(const QString &type, int row) const
 {
-    const BodyRowRecord *r = rowRecord(type, row);
-    return r ? r->inertialSensor : QString();
+    return fieldOf(rowRecord(type, row), &BodyRowRecord::inertialSensor);
 }
 
 QString BodyTypeAdministrationTab::targetLibrary(const QString &type, int row) const
 {
-    const BodyRowRecord *r = rowRecord(type, row);
-    return r ? r->targetLibrary : QString();
+    return fieldOf(rowRecord(type, row), &BodyRowRecord::targetLibrary);
 }
 
 bool BodyTypeAdministrationTab::isActive(const QString &type, int row) const
 {
-    const BodyRowRecord *r = rowRecord(type, row);
-    return r && r->active;
+    return fieldOf(rowRecord(type, row), &BodyRowRecord::active);
 }
 
 bool BodyTypeAdministrationTab::isCalibrated(const QString &type, int row) const
 {
-    const BodyRowRecord *r = rowRecord(type, row);
-    return r && r->calibrated;
+    return fieldOf(rowRecord(type, row), &BodyRowRecord::calibrated);
 }
 
 bool BodyTypeAdministrationTab::isRecalibrated(const QString &type, int row) const
 {
-    const BodyRowRecord *r = rowRecord(type, row);
-    return r && r->recalibrated;
+    return fieldOf(rowRecord(type, row), &BodyRowRecord::recalibrated);
 }
 
 bool BodyTypeAdministrationTab::hasHandEye(const QString &type, int row) const
 {
-    const BodyRowRecord *r = rowRecord(type, row);
-    return r && r->handEye;
+    return fieldOf(rowRecord(type, row), &BodyRowRecord::handEye);
 }
 
 bool BodyTypeAdministrationTab::hasType(const QString &type) const

@@ -173,34 +173,34 @@ void FilterDialog::fillBodyList(int type, int bodyIndex)
             ui->comboBox_body->setEnabled(false);
             return;
         }
-        int n = 0;
-        if (ioManager->getInt(&n, "hovrik number_of_devices") != 0)
-            n = 0;
-        for (int i = 1; i <= n; ++i) {
-            char calibrated[IOManager::TextSize] = "";
-            if (ioManager->getString(calibrated, "body calibrated hovrik b%.2d", i) == 0
-                && qstrcmp(calibrated, "yes") == 0)
-                addDevice(i);
-        }
+        for (int number : calibratedBodies("hovrik number_of_devices", "hovrik"))
+            addDevice(number);
     } else if (type == 0) {
         if (bodyIndex >= 0) {
             addStandardBody(bodyIndex + 1);
             ui->comboBox_body->setEnabled(false);
             return;
         }
-        int n = 0;
-        if (ioManager->getInt(&n, "body number_of_bodies standard") != 0)
-            n = 0;
-        for (int i = 1; i <= n; ++i) {
-            char calibrated[IOManager::TextSize] = "";
-            if (ioManager->getString(calibrated, "body calibrated standard b%.2d", i) == 0
-                && qstrcmp(calibrated, "yes") == 0)
-                addStandardBody(i);
-        }
+        for (int number : calibratedBodies("body number_of_bodies standard", "standard"))
+            addStandardBody(number);
     } else {
         return;
     }
     ui->comboBox_body->setEnabled(true);
+}
+
+QList<int> FilterDialog::calibratedBodies(const char *countQuery, const char *type)
+{
+    int n = 0;
+    if (ioManager->getInt(&n, "%s", countQuery) != 0)
+        n = 0;
+    QList<int> numbers;
+    for (int i = 1; i <= n; ++i) {
+        char calibrated[IOManager::TextSize] = "";
+        if (ioManager->getString(calibrated, "body calibrated %s b%.2d", type, i) == 0 && qstrcmp(calibrated, "yes") == 0)
+            numbers << i;
+    }
+    return numbers;
 }
 
 void FilterDialog::addStandardBody(int number)

@@ -70,6 +70,9 @@ private:
     bool isConfigLocked();
     void setFilterAvailable(bool available, int type);
     void fillBodyList(int type, int bodyIndex);
+    // Numbers (1..) of the calibrated bodies of a type, a failed read
+    // counting as none and as not calibrated.
+    QList<int> calibratedBodies(const char *countQuery, const char *type);
     void addStandardBody(int number);
     void readEnabled();
     void updateActiveVisibility();
