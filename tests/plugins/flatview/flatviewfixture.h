@@ -48,13 +48,15 @@ struct FlatviewFixture
         return io->sendCommand(reply, "%s", text) == 0;
     }
 
-    // Commands since the last clear, without the status reads the connection
-    // makes around tracking commands.
+    // Commands since the last clear, without the reads the connection makes
+    // itself around tracking commands (status, data-socket probe).
     QStringList commands() const
     {
+        static const QStringList own = {"milvor2 get status active", "milvor2 get system version",
+                                        "milvor2 get output net_sender_port chmon"};
         QStringList out;
         for (const QString &c : sim.commands()) {
-            if (c != QLatin1String("milvor2 get status active"))
+            if (!own.contains(c))
                 out << c;
         }
         return out;

@@ -78,7 +78,7 @@ bool handleAreaSet(SimState &state, const QByteArray &command, QByteArray *reply
         *reply = "milvor2 ok";
         return true;
     }
-    const int t = words.size() == 9 ? numberAfter(words.at(5), QLatin1Char('t')) : -1;
+    const int t = words.size() == 10 ? numberAfter(words.at(5), QLatin1Char('t')) : -1;
     const int stored = state.params.value(countName).toInt();
     if (t < 1 || t > stored) {
         *reply = err("no such area");
