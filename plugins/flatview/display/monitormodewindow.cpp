@@ -20,6 +20,7 @@ MonitorModeWindow::MonitorModeWindow(IOManager *ioManager, MonitorModeDockWidget
     layout->setContentsMargins(11, 9, 11, 11);
     m_info = new QLabel(this);
     m_info->setObjectName(QStringLiteral("label_info"));
+    m_info->setFixedHeight(20); // a text appearing must not resize the view
     layout->addWidget(m_info);
     m_view = new MonitorModeWidget(ioManager, this, master, windowId, openGlMonitorMode, timeLine);
     m_view->setWhatsThis(tr("This window shows visible markers for each camera."));
