@@ -334,14 +334,7 @@ void CameraNode::paint(QPainter *painter, const QStyleOptionGraphicsItem *option
             painter->drawText(QPoint(int(m_frameLeft + m_frameWidth - 51 * s), textY), QStringLiteral("UD"));
         }
     } else if (m_dragging && !(m_dragRect.width() == 0 && m_dragRect.height() == 0)) {
-        if (m_addDrag) {
-            painter->setRenderHint(QPainter::SmoothPixmapTransform);
-            painter->setPen(QPen(Qt::red, 0));
-            painter->setBrush(QBrush(Qt::gray, Qt::Dense6Pattern));
-        } else {
-            painter->setPen(QPen(Qt::red, 0));
-            painter->setBrush(Qt::transparent);
-        }
+        ReflexArea::setPaintStyle(painter, m_addDrag ? ReflexArea::SuppressionArea : ReflexArea::CutRectangle);
         const QRectF r = m_upsideDown ? turned(m_dragRect) : m_dragRect;
         const QPointF topLeft(r.left() * m_frameWidth + m_frameLeft,
                               r.top() * m_frameHeight * 0.88 + m_frameTop + m_frameHeight * 0.12);

@@ -142,13 +142,9 @@ void ReflexArea::followHandle(const QPointF &point)
     }
 }
 
-void ReflexArea::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void ReflexArea::setPaintStyle(QPainter *painter, int kind)
 {
-    if (!m_node->editMode())
-        return;
-    if (!(m_rect.width() > 0) || !(m_rect.height() > 0))
-        m_rect = m_rect.normalized();
-    if (m_kind == SuppressionArea) {
+    if (kind == SuppressionArea) {
         painter->setRenderHint(QPainter::SmoothPixmapTransform);
         painter->setPen(QPen(Qt::red, 0));
         painter->setBrush(QBrush(Qt::gray, Qt::Dense6Pattern));
@@ -156,6 +152,15 @@ void ReflexArea::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
         painter->setPen(QPen(Qt::red, 0));
         painter->setBrush(Qt::transparent);
     }
+}
+
+void ReflexArea::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    if (!m_node->editMode())
+        return;
+    if (!(m_rect.width() > 0) || !(m_rect.height() > 0))
+        m_rect = m_rect.normalized();
+    setPaintStyle(painter, m_kind);
     painter->drawRect(m_rect);
     if (hasFocus() && !m_handles.isEmpty()) {
         painter->setPen(QPen(Qt::red, 0));

@@ -29,6 +29,9 @@ public:
     QPainterPath shape() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
+    // Pen and brush of a kind: red outline, suppression areas hatched gray.
+    static void setPaintStyle(QPainter *painter, int kind);
+
     QRectF rectInNode() const;
     int kind() const { return m_kind; }
     QRectF sensorRect() const { return m_sensorRect; }

@@ -79,6 +79,28 @@ struct Bare
     }
 };
 
+// Camera 1 on a bare scene in the edit mode.
+struct Editing
+{
+    FlatviewFixture f;
+    std::unique_ptr<NodeSet> set;
+    std::unique_ptr<Bare> bare;
+    CameraNode *node = nullptr;
+
+    bool start()
+    {
+        if (!f.connect())
+            return false;
+        set.reset(new NodeSet(f, 1));
+        node = set->node(0);
+        node->readUpsideDown();
+        bare.reset(new Bare(node));
+        node->setEditMode(true);
+        return true;
+    }
+    ~Editing() { bare.reset(); }
+};
+
 QList<ReflexArea *> ofKind(CameraNode *node, int kind)
 {
     QList<ReflexArea *> out;
@@ -104,12 +126,10 @@ class TestAreaEditing : public QObject
 private slots:
     void leftDragAddsAnArea()
     {
-        FlatviewFixture f;
-        QVERIFY(f.connect());
-        NodeSet set(f, 1);
-        Bare bare(set.node(0));
-        CameraNode *node = set.node(0);
-        node->setEditMode(true);
+        Editing e;
+        QVERIFY(e.start());
+        CameraNode *node = e.node;
+        Bare &bare = *e.bare;
 
         bare.drag(QPoint(100, 150), QPoint(100, 150)); // a click creates nothing
         QVERIFY(node->areaItems().isEmpty());
@@ -128,15 +148,12 @@ private slots:
 
     void cameraWithoutSuppressionIgnoresDrags()
     {
-        FlatviewFixture f;
-        setMonitorCamera(f.sim, 1, SimMonitorCamera{false, false, false, false, false});
-        QVERIFY(f.connect());
-        NodeSet set(f, 1);
-        Bare bare(set.node(0));
-        set.node(0)->setEditMode(true);
-        bare.drag(QPoint(100, 150), QPoint(200, 250));
-        QVERIFY(set.node(0)->areaItems().isEmpty());
-        QCOMPARE(set.node(0)->editFrameRect(), QRectF(0, 0, 0, 0));
+        Editing e;
+        setMonitorCamera(e.f.sim, 1, SimMonitorCamera{false, false, false, false, false});
+        QVERIFY(e.start());
+        e.bare->drag(QPoint(100, 150), QPoint(200, 250));
+        QVERIFY(e.node->areaItems().isEmpty());
+        QCOMPARE(e.node->editFrameRect(), QRectF(0, 0, 0, 0));
     }
 
     // A Shift drag over an area makes a cut rectangle above it; "Delete" on
@@ -154,12 +171,10 @@ private slots:
         QFETCH(QString, choice);
         QFETCH(int, areasAfter);
 
-        FlatviewFixture f;
-        QVERIFY(f.connect());
-        NodeSet set(f, 1);
-        Bare bare(set.node(0));
-        CameraNode *node = set.node(0);
-        node->setEditMode(true);
+        Editing e;
+        QVERIFY(e.start());
+        CameraNode *node = e.node;
+        Bare &bare = *e.bare;
         bare.drag(QPoint(100, 150), QPoint(300, 350));
         bare.drag(QPoint(150, 200), QPoint(250, 300), Qt::ShiftModifier);
         const QList<ReflexArea *> cuts = ofKind(node, ReflexArea::CutRectangle);
@@ -176,12 +191,10 @@ private slots:
 
     void areaMenuOffersDeleteOnly()
     {
-        FlatviewFixture f;
-        QVERIFY(f.connect());
-        NodeSet set(f, 1);
-        Bare bare(set.node(0));
-        CameraNode *node = set.node(0);
-        node->setEditMode(true);
+        Editing e;
+        QVERIFY(e.start());
+        CameraNode *node = e.node;
+        Bare &bare = *e.bare;
         bare.drag(QPoint(100, 150), QPoint(300, 350));
         QCOMPARE(bare.menuAt(QPoint(200, 250), QString()), QStringList({"Delete"}));
         QCOMPARE(node->areaItems().size(), 1);
@@ -193,19 +206,16 @@ private slots:
     // right of the sensor.
     void upsideDownStoresTurned()
     {
-        FlatviewFixture f;
-        setMonitorCamera(f.sim, 1, SimMonitorCamera{true, false, false, false, true});
-        QVERIFY(f.connect());
-        NodeSet set(f, 1);
-        CameraNode *node = set.node(0);
-        QVERIFY(node->readUpsideDown());
-        Bare bare(node);
-        node->setEditMode(true);
-        bare.drag(QPoint(20, 100), QPoint(120, 200));
+        Editing e;
+        setMonitorCamera(e.f.sim, 1, SimMonitorCamera{true, false, false, false, true});
+        QVERIFY(e.start());
+        CameraNode *node = e.node;
+        QVERIFY(node->upsideDown());
+        e.bare->drag(QPoint(20, 100), QPoint(120, 200));
         QCOMPARE(node->areaItems().size(), 1);
         QVERIFY(near(node->areaItems().first()->rectInNode(), QRectF(20, 100, 100, 100)));
         node->saveAreas();
-        const QStringList stored = storedAreaTexts(f.sim, 1);
+        const QStringList stored = storedAreaTexts(e.f.sim, 1);
         QCOMPARE(stored.size(), 1);
         const QStringList v = stored.first().split(' ');
         // x 0.040..0.240 and y 0.026..0.297 on screen: 0.760..0.960 and 0.703..0.974.
@@ -235,12 +245,10 @@ private slots:
         QFETCH(int, handle);
         QFETCH(int, cursor);
 
-        FlatviewFixture f;
-        QVERIFY(f.connect());
-        NodeSet set(f, 1);
-        Bare bare(set.node(0));
-        CameraNode *node = set.node(0);
-        node->setEditMode(true);
+        Editing e;
+        QVERIFY(e.start());
+        CameraNode *node = e.node;
+        Bare &bare = *e.bare;
         bare.drag(QPoint(100, 150), QPoint(300, 298));
         ReflexArea *area = node->areaItems().first();
         area->updateHandle(area->mapToScene(area->rect().topLeft() + offset));
@@ -252,12 +260,10 @@ private slots:
     // update the area's sensor rectangle and mark the node's areas modified.
     void resizeAndMove()
     {
-        FlatviewFixture f;
-        QVERIFY(f.connect());
-        NodeSet set(f, 1);
-        Bare bare(set.node(0));
-        CameraNode *node = set.node(0);
-        node->setEditMode(true);
+        Editing e;
+        QVERIFY(e.start());
+        CameraNode *node = e.node;
+        Bare &bare = *e.bare;
         bare.drag(QPoint(100, 150), QPoint(300, 298));
         ReflexArea *area = node->areaItems().first();
 
