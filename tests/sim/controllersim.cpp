@@ -94,6 +94,7 @@ public:
     int bodies = 2;
     int markers = 4;
     quint64 frameCounter = 0;
+    QMap<QString, ControllerSim::LineScript> scripts;
     QElapsedTimer clock;
     bool listening = false;
     QHostAddress address;
@@ -595,8 +596,12 @@ void SimWorker::sendFrame()
         frame.cameras = qMax(0, d->params.value(QStringLiteral("camera number_of_cameras")).toInt());
         port = d->chmonPortLocked();
         peer = d->dataPeerLocked();
-        if (port != 0)
-            datagrams = simFrameDatagrams(frame, d->activeKindsLocked());
+        if (port != 0) {
+            SimScriptedLines scripted;
+            for (auto script = d->scripts.constBegin(); script != d->scripts.constEnd(); ++script)
+                scripted.insert(script.key(), script.value()(frame.counter));
+            datagrams = simFrameDatagrams(frame, d->activeKindsLocked(), scripted);
+        }
     }
     for (const QByteArray &datagram : qAsConst(datagrams))
         m_data->writeDatagram(datagram, peer, port);
@@ -894,6 +899,15 @@ QHostAddress ControllerSim::dataPeer() const
 {
     QMutexLocker lock(&d->mutex);
     return d->dataPeerLocked();
+}
+
+void ControllerSim::setScriptedLines(const QString &kind, const LineScript &script)
+{
+    QMutexLocker lock(&d->mutex);
+    if (script)
+        d->scripts.insert(kind, script);
+    else
+        d->scripts.remove(kind);
 }
 
 bool ControllerSim::sendDataDatagram(const QByteArray &datagram)

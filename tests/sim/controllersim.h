@@ -114,6 +114,13 @@ public:
     quint16 chmonPort() const;                // 0 until configured
     QHostAddress dataPeer() const;            // where data lines go
 
+    // Lines of one kind come from script instead of the built-in generator
+    // while that kind is active: called once per frame with the frame
+    // counter, in the simulator thread with its state locked (so it must not
+    // call this class). A null script brings the built-in lines back.
+    using LineScript = std::function<QList<QByteArray>(quint64 counter)>;
+    void setScriptedLines(const QString &kind, const LineScript &script);
+
     // Sends raw datagrams to the configured chmon destination (tests of
     // bursts and malformed lines).
     bool sendDataDatagram(const QByteArray &datagram);

@@ -332,13 +332,17 @@ const DataKind kKinds[] = {
     {"2dmon", nullptr, twoDMonLines},
 };
 
-QList<QByteArray> frameLines(const SimFrame &frame, const QStringList &activeKinds)
+QList<QByteArray> frameLines(const SimFrame &frame, const QStringList &activeKinds, const SimScriptedLines &scripted)
 {
     QList<QByteArray> lines;
     for (const DataKind &kind : kKinds) {
         if (!activeKinds.contains(QLatin1String(kind.name)))
             continue;
-        if (kind.line) {
+        const auto script = scripted.constFind(QLatin1String(kind.name));
+        if (script != scripted.constEnd()) {
+            for (const QByteArray &line : *script)
+                lines.append(line + "\r\n");
+        } else if (kind.line) {
             lines.append(kind.line(frame) + "\r\n");
         } else {
             for (const QByteArray &line : kind.lines(frame))
@@ -358,19 +362,20 @@ QStringList simDataKinds()
     return kinds;
 }
 
-QByteArray simFrameDatagram(const SimFrame &frame, const QStringList &activeKinds)
+QByteArray simFrameDatagram(const SimFrame &frame, const QStringList &activeKinds, const SimScriptedLines &scripted)
 {
     QByteArray datagram;
-    for (const QByteArray &line : frameLines(frame, activeKinds))
+    for (const QByteArray &line : frameLines(frame, activeKinds, scripted))
         datagram += line;
     return datagram;
 }
 
-QList<QByteArray> simFrameDatagrams(const SimFrame &frame, const QStringList &activeKinds)
+QList<QByteArray> simFrameDatagrams(const SimFrame &frame, const QStringList &activeKinds,
+                                    const SimScriptedLines &scripted)
 {
     QList<QByteArray> datagrams;
     QByteArray current;
-    for (const QByteArray &line : frameLines(frame, activeKinds)) {
+    for (const QByteArray &line : frameLines(frame, activeKinds, scripted)) {
         if (!current.isEmpty() && current.size() + line.size() > kMaxDatagramBytes) {
             datagrams.append(current);
             current.clear();

@@ -11,7 +11,11 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QStringList>
+
+// Lines that replace the built-in lines of a kind in one frame.
+using SimScriptedLines = QMap<QString, QList<QByteArray>>;
 
 struct SimFrame
 {
@@ -29,10 +33,13 @@ QStringList simDataKinds();
 // The lines of one frame for the active kinds, in the order of simDataKinds().
 // Active kinds that the simulator cannot produce are left out. Empty when no
 // kind is produced.
-QByteArray simFrameDatagram(const SimFrame &frame, const QStringList &activeKinds);
+// Active kinds found in scripted take their lines, without line ends, from it.
+QByteArray simFrameDatagram(const SimFrame &frame, const QStringList &activeKinds,
+                            const SimScriptedLines &scripted = SimScriptedLines());
 
 // The same lines packed into datagrams that fit UDP: a frame too large for
 // one datagram is split between whole lines. Empty when no kind is produced.
-QList<QByteArray> simFrameDatagrams(const SimFrame &frame, const QStringList &activeKinds);
+QList<QByteArray> simFrameDatagrams(const SimFrame &frame, const QStringList &activeKinds,
+                                    const SimScriptedLines &scripted = SimScriptedLines());
 
 #endif
