@@ -447,6 +447,12 @@ void TestControllerSim::allAreasAnswer_data()
                                   << QByteArray("milvor2 ok");
     QTest::newRow("hardware search") << QByteArray("milvor2 reinit") << QByteArray("milvor2 ok");
     QTest::newRow("no message") << QByteArray("milvor2 getmsg") << QByteArray("milvor2 ok");
+    QTest::newRow("camera identity") << QByteArray("milvor2 get camera camera c03")
+                                     << QByteArray("milvor2 set camera camera c03 0901 30413");
+    QTest::newRow("camera sync group") << QByteArray("milvor2 get camera sync_group c2")
+                                       << QByteArray("milvor2 set camera sync_group c02 d01 ch02");
+    QTest::newRow("camera display mark") << QByteArray("milvor2 set camera display_mark c04 yes")
+                                         << QByteArray("milvor2 ok");
     QTest::newRow("core stays") << QByteArray("milvor2 get system version")
                                 << QByteArray("milvor2 set system version v2.14.1");
 }

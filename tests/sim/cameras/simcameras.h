@@ -1,0 +1,93 @@
+#ifndef MILVOR2_SIMCAMERAS_H
+#define MILVOR2_SIMCAMERAS_H
+
+// The simulated controller's cameras, one parameter set per camera as the
+// camera settings read them: identity ("camera camera cNN" with the
+// hexadecimal type code and the serial, "camera model_desc <type>"), flash,
+// reflex suppression, sync group with the pulsebox, marker settings, sensor
+// size, cascade role, camera modes, display intensity and display settings,
+// room calibration. The live display commands "camera display_mark cNN
+// yes|no" and "camera display_intensity cNN <value>" are accepted as sets
+// and keep the value; ControllerSim::received() gives their time of arrival.
+//
+// A text field left empty leaves its parameter out of the store, so that the
+// get fails with "unknown parameter", as on a controller that lacks it. The
+// default state already holds "camera camera cNN" of four cameras and the
+// model description of their type: refuse those with overrideReply.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class ControllerSim;
+
+struct SimCamera
+{
+    QString type = QStringLiteral("0401");              // hexadecimal type code word
+    QString serial = QStringLiteral("30411");
+    QString modelDesc = QStringLiteral("LumaCam S one"); // "camera model_desc <type>", stored quoted
+    QString version = QStringLiteral("v2.3.4");
+    QString focalLength = QStringLiteral("6.5");
+    QString maxFlash = QStringLiteral("255");
+    QString flash = QStringLiteral("128");
+    QString hasModulatedFlash = QStringLiteral("no");
+    QString modulatedFlash = QStringLiteral("no");
+    QString hasStaticReflexSkip = QStringLiteral("yes");
+    QString staticReflexSkip = QStringLiteral("no");
+    QString hasDynamicReflexSkip = QStringLiteral("yes");
+    QString dynamicReflexSkip = QStringLiteral("no");
+    QString upsideDown = QStringLiteral("no");
+    QString hasSyncGroup = QStringLiteral("yes");
+    QString syncGroup = QStringLiteral("d01 ch01");    // "none", "d01 ch03", ...
+    QString hasMarkerModeAccurate = QStringLiteral("yes");
+    QString hasMarkerModeFast = QStringLiteral("yes");
+    QString markerMode = QStringLiteral("default");
+    QString markerMaxNumber = QStringLiteral("200");
+    QString sensorVertical = QStringLiteral("1024");
+    QString sensorHorizontal = QStringLiteral("1280");
+    QString limitMarkerMaxSize = QStringLiteral("40");  // pixels
+    QString markerMaxSize = QStringLiteral("30");       // pixels
+    QString markerMinSize = QStringLiteral("2");        // pixels
+    QString cascadeSlave = QStringLiteral("none");      // slave controller id, "none" on the master
+    QString numberOfModes = QStringLiteral("2");
+    QStringList modeDescriptions = {QStringLiteral("Standard"), QStringLiteral("High speed")};  // m01, m02 ...; empty entry: unreadable
+    QString mode = QStringLiteral("m01");
+    QString hasDisplayIntensity = QStringLiteral("yes");
+    QString displayIntensity = QStringLiteral("0.500000");
+    // Display setting ids the camera has; it answers "no" for the system's others.
+    QStringList displaySettings = {QStringLiteral("marker"), QStringLiteral("image")};
+    QString displaySetting = QStringLiteral("marker");
+    QString hasRoom = QStringLiteral("yes");
+};
+
+struct SimDisplaySetting
+{
+    QString id;             // "camera display_setting_id tNN"; empty: unreadable
+    QString description;    // "camera display_setting_desc <id>", stored quoted; empty: unreadable
+};
+
+struct SimCameraSystem
+{
+    QList<SimCamera> cameras;                        // c01, c02 ...
+    QString pulseboxAvailable = QStringLiteral("yes");
+    QString pulseboxChannels = QStringLiteral("3");  // "pulsebox number_of_channels d01"
+    QList<SimDisplaySetting> displaySettings = {
+        {QStringLiteral("marker"), QStringLiteral("Marker overlay")},
+        {QStringLiteral("image"), QStringLiteral("Grey image")},
+    };
+};
+
+// Writes the whole camera model into the simulator's store and sets
+// "camera number_of_cameras". Call before the front end connects.
+void setCameras(ControllerSim &sim, const SimCameraSystem &system);
+
+// Camera number (1-based) as the controller writes it: "c01".
+QString simCameraWord(int number);
+
+namespace simarea {
+// Four cameras of different families (serials 30411 to 30414, as in the
+// default state) on a master controller with a three-channel pulsebox.
+void cameras(ControllerSim &sim);
+}
+
+#endif
