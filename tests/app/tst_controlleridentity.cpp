@@ -8,11 +8,6 @@
 
 Q_DECLARE_METATYPE(VersionTriple)
 
-inline bool operator==(const VersionTriple &a, const VersionTriple &b)
-{
-    return a.major == b.major && a.minor == b.minor && a.patch == b.patch;
-}
-
 namespace QTest {
 template <>
 char *toString(const VersionTriple &v)

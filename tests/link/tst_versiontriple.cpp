@@ -11,11 +11,6 @@ char *toString(const VersionTriple &v)
 }
 }
 
-static bool operator==(const VersionTriple &a, const VersionTriple &b)
-{
-    return a.major == b.major && a.minor == b.minor && a.patch == b.patch;
-}
-
 class TestVersionTriple : public QObject
 {
     Q_OBJECT
