@@ -12,8 +12,12 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -152,17 +156,25 @@ void ExportConfiguration::writeReport(const QString &path, bool showResult, bool
     probe.close();
 }
 
+// Opened, written and closed for every line, so that each line is on disk
+// before the next query. Plain system calls: a report writes hundreds of
+// lines between its queries, and QFile's open costs several times as much.
 void ExportConfiguration::appendLine(const QString &line)
 {
-    QFile file(reportPath);
-    if (!file.open(QIODevice::Append | QIODevice::Text)) {
+    const QByteArray name = QFile::encodeName(reportPath);
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
         m_appendFailed = true;
         return;
     }
     const QByteArray bytes = line.toLatin1() + '\n';
-    if (file.write(bytes) != bytes.size() || !file.flush())
+    ssize_t written;
+    do
+        written = ::write(fd, bytes.constData(), size_t(bytes.size()));
+    while (written < 0 && errno == EINTR);
+    if (written != bytes.size())
         m_appendFailed = true;
-    file.close();
+    ::close(fd);
 }
 
 QList<ConfigurationEntry> ExportConfiguration::queryConfigurations()
