@@ -37,6 +37,19 @@ QByteArray formatParameter(const char *format, va_list args)
     return text;
 }
 
+// One typed get; value is written only on success.
+template <typename T>
+int readValue(IOManager *io, int (IOManager::*get)(T *, const char *, ...), T *value, const char *format,
+              va_list args)
+{
+    const QByteArray parameter = formatParameter(format, args);
+    T read{};
+    const int result = (io->*get)(&read, "%s", parameter.constData());
+    if (result == 0)
+        *value = read;
+    return result;
+}
+
 }
 
 ExportConfiguration::ExportConfiguration(IOManager *ioManager, QObject *parent, BackendVersions *versions)
@@ -217,12 +230,8 @@ int ExportConfiguration::queryInt(int *value, const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    const QByteArray parameter = formatParameter(format, args);
+    const int result = readValue(ioManager, &IOManager::getInt, value, format, args);
     va_end(args);
-    int read = 0;
-    const int result = ioManager->getInt(&read, "%s", parameter.constData());
-    if (result == 0)
-        *value = read;
     return result;
 }
 
@@ -230,12 +239,8 @@ int ExportConfiguration::queryDouble(double *value, const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    const QByteArray parameter = formatParameter(format, args);
+    const int result = readValue(ioManager, &IOManager::getDouble, value, format, args);
     va_end(args);
-    double read = 0;
-    const int result = ioManager->getDouble(&read, "%s", parameter.constData());
-    if (result == 0)
-        *value = read;
     return result;
 }
 
@@ -243,12 +248,8 @@ int ExportConfiguration::queryBool(bool *value, const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    const QByteArray parameter = formatParameter(format, args);
+    const int result = readValue(ioManager, &IOManager::getBool, value, format, args);
     va_end(args);
-    bool read = false;
-    const int result = ioManager->getBool(&read, "%s", parameter.constData());
-    if (result == 0)
-        *value = read;
     return result;
 }
 
