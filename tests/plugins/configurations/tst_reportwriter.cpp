@@ -257,6 +257,34 @@ private slots:
         QVERIFY(!QFile::exists(f.path()));
     }
 
+    // Far past the 100 bytes a reply was once given.
+    void longRepliesAreKeptWhole()
+    {
+        ReportFixture f;
+        const QString description = '"' + QString(150, 'd') + '"';
+        f.sim->setParameter("config desc_of_config standard", description);
+        QVERIFY(f.start());
+        const QList<ConfigurationEntry> entries = f.report->queryConfigurations();
+        QVERIFY(!entries.isEmpty());
+        QCOMPARE(entries.first().description, description);
+    }
+
+    // Until a report names its file, lines go to the home folder.
+    void linesGoToTheHomeFolderByDefault()
+    {
+        ReportFixture f;
+        QVERIFY(f.start());
+        ExportConfiguration fresh(f.io.get(), nullptr, &f.versions);
+        const QString path = TestSupport::homePath() + "/configuration.txt";
+        QFile::remove(path);
+        fresh.appendLine("first line");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("first line\n"));
+        fresh.unregisterReceiver();
+        QFile::remove(path);
+    }
+
     void hardwareLabels_data()
     {
         QTest::addColumn<QString>("key");
