@@ -32,4 +32,11 @@ inline bool operator>=(const VersionTriple &a, const VersionTriple &b)
     return !(a < b);
 }
 
+// Exact equality: -1 is a value here, not a wildcard, so {2, 7, -1} equals
+// only {2, 7, -1}.
+inline bool operator==(const VersionTriple &a, const VersionTriple &b)
+{
+    return a.major == b.major && a.minor == b.minor && a.patch == b.patch;
+}
+
 #endif

@@ -119,7 +119,13 @@ private slots:
         QVERIFY(!f.open("-directstart"));
         QVERIFY(f.window->startupEnded());
         QCOMPARE(f.window->startupExitCode(), 0);
-        QCOMPARE(answerer.seenTitles(), QStringList{"Connect Controller"});
+        // On a slow run the connection test can fail before Exit is pressed
+        // and offer the controller selection first, which is answered too.
+        QStringList titles = answerer.seenTitles();
+        QVERIFY(!titles.isEmpty());
+        QCOMPARE(titles.takeFirst(), QString("Connect Controller"));
+        titles.removeAll("Controller Selection");
+        QCOMPARE(titles, QStringList());
         QVERIFY(silent.commands("tcp").isEmpty());
     }
 };

@@ -12,11 +12,6 @@
 
 Q_DECLARE_METATYPE(VersionTriple)
 
-inline bool operator==(const VersionTriple &a, const VersionTriple &b)
-{
-    return a.major == b.major && a.minor == b.minor && a.patch == b.patch;
-}
-
 namespace QTest {
 template <>
 inline char *toString(const VersionTriple &v)

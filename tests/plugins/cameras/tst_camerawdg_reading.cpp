@@ -9,7 +9,7 @@
 #include <QSlider>
 #include <QSpinBox>
 
-Q_DECLARE_METATYPE(VersionTriple)
+#include "testvalues.h"
 
 namespace {
 

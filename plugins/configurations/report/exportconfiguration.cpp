@@ -1,0 +1,270 @@
+#include "exportconfiguration.h"
+
+#include "backendversions.h"
+#include "busnames.h"
+#include "configurationsmessagereceiver.h"
+#include "hardwarelabel.h"
+#include "iomanager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QWidget>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const char DateTimeFormat[] = "yyyy-MM-ddThh:mm:ss";
+
+// printf-style into a byte string of any length.
+QByteArray formatParameter(const char *format, va_list args)
+{
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length <= 0)
+        return QByteArray();
+    QByteArray text(length, '\0');
+    std::vsnprintf(text.data(), size_t(length) + 1, format, args);
+    return text;
+}
+
+// One typed get; value is written only on success.
+template <typename T>
+int readValue(IOManager *io, int (IOManager::*get)(T *, const char *, ...), T *value, const char *format,
+              va_list args)
+{
+    const QByteArray parameter = formatParameter(format, args);
+    T read{};
+    const int result = (io->*get)(&read, "%s", parameter.constData());
+    if (result == 0)
+        *value = read;
+    return result;
+}
+
+}
+
+ExportConfiguration::ExportConfiguration(IOManager *ioManager, QObject *parent, BackendVersions *versions)
+    : QObject(parent),
+      ioManager(ioManager),
+      backendVersions(versions),
+      parentWidget(parent),
+      homePath(QDir::homePath()),
+      reportPath(homePath + QStringLiteral("/configuration.txt")),
+      m_now([] { return QDateTime::currentDateTime(); }),
+      m_programPath(QCoreApplication::applicationFilePath())
+{
+    createMessageReceiver();
+}
+
+ExportConfiguration::~ExportConfiguration() = default;
+
+void ExportConfiguration::createMessageReceiver()
+{
+    messageReceiver = new ConfigurationsMessagereceiver(this, ioManager);
+    ioManager->registerReceiver(BusTarget::ConfigurationsModule, messageReceiver);
+    connect(messageReceiver, &ConfigurationsMessagereceiver::sendModuleParentVersion, this,
+            &ExportConfiguration::onSendModulParentVersion, Qt::DirectConnection);
+    connect(messageReceiver, &ConfigurationsMessagereceiver::receiveLastFeUpdateDate, this,
+            &ExportConfiguration::onreceiveLastFeUpdateDate, Qt::DirectConnection);
+}
+
+void ExportConfiguration::unregisterReceiver()
+{
+    ioManager->unregisterReceiver(BusTarget::ConfigurationsModule, messageReceiver);
+}
+
+void ExportConfiguration::onSendModulParentVersion(QString text)
+{
+    frontendVersionInfo = text;
+}
+
+void ExportConfiguration::onreceiveLastFeUpdateDate(QString text)
+{
+    lastFrontendUpdate = QDateTime::fromString(text, QLatin1String(DateTimeFormat));
+}
+
+QString ExportConfiguration::lastFrontendUpdateText() const
+{
+    return lastFrontendUpdate.isValid() ? lastFrontendUpdate.toString(QLatin1String(DateTimeFormat))
+                                        : QStringLiteral("unknown");
+}
+
+void ExportConfiguration::setClock(std::function<QDateTime()> now)
+{
+    m_now = std::move(now);
+}
+
+void ExportConfiguration::setProgramPath(const QString &path)
+{
+    m_programPath = path;
+}
+
+QString ExportConfiguration::hardwareLabel(const QString &key)
+{
+    return ::hardwareLabel(key);
+}
+
+void ExportConfiguration::writeReport(const QString &path, bool showResult, bool removeExisting)
+{
+    if (path.isEmpty())
+        return;
+    reportPath = path;
+
+    // Checked before the first query: a report nobody can read is not worth
+    // the controller's time. Nothing is written through the probe.
+    QFile probe(reportPath);
+    if (!probe.open(QIODevice::Append | QIODevice::Text)) {
+        QMessageBox::warning(qobject_cast<QWidget *>(parentWidget), tr("Log Settings"),
+                             tr("You don't have the rights to write to this location.\n"
+                                " Please choose another location."),
+                             QMessageBox::Ok);
+        return;
+    }
+    if (removeExisting && QFile::exists(reportPath))
+        QFile::remove(reportPath);
+
+    // The order of the report's sections.
+    static void (ExportConfiguration::*const sections[])() = {
+        &ExportConfiguration::writeHeader,
+        &ExportConfiguration::writeVersionInfo,
+        &ExportConfiguration::writeFrontendModules,
+        &ExportConfiguration::writeBackendModules,
+        &ExportConfiguration::writeControllerSettings,
+        &ExportConfiguration::writeNetworkInformations,
+        &ExportConfiguration::writeConfiguration,
+        &ExportConfiguration::writeHardwareInfo,
+        &ExportConfiguration::writeCascadeSettings,
+        &ExportConfiguration::writeCameraSettings,
+        &ExportConfiguration::writePulseboxSettings,
+        &ExportConfiguration::writeRadioInfo,
+        &ExportConfiguration::writeTrackingSettings,
+        &ExportConfiguration::writeBodyAdministration,
+        &ExportConfiguration::writeOutputSettings,
+        &ExportConfiguration::writeHovrikSettings,
+        &ExportConfiguration::writeProbekitSettings,
+        &ExportConfiguration::writeSpacelearnSettings,
+        &ExportConfiguration::writeSpacealignSettings,
+        &ExportConfiguration::writeBodyCalibration,
+        &ExportConfiguration::writeDigisenseSettings,
+        &ExportConfiguration::writeTactileSettings,
+        &ExportConfiguration::writeInertialSettings,
+    };
+    for (auto section : sections)
+        (this->*section)();
+
+    if (showResult) {
+        QMessageBox::information(qobject_cast<QWidget *>(parentWidget), tr("Log Settings"),
+                                 tr("Informations successfully written to the file\n%1").arg(path),
+                                 QMessageBox::Ok);
+    }
+    probe.close();
+}
+
+// Opened, written and closed for every line, so that each line is on disk
+// before the next query. Plain system calls: a report writes hundreds of
+// lines between its queries, and QFile's open costs several times as much.
+void ExportConfiguration::appendLine(const QString &line)
+{
+    const QByteArray name = QFile::encodeName(reportPath);
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        m_appendFailed = true;
+        return;
+    }
+    const QByteArray bytes = line.toLatin1() + '\n';
+    ssize_t written;
+    do
+        written = ::write(fd, bytes.constData(), size_t(bytes.size()));
+    while (written < 0 && errno == EINTR);
+    if (written != bytes.size())
+        m_appendFailed = true;
+    ::close(fd);
+}
+
+QList<ConfigurationEntry> ExportConfiguration::queryConfigurations()
+{
+    QList<ConfigurationEntry> entries;
+    int count = 0;
+    if (queryInt(&count, "config number_of_configs") != 0)
+        count = 0;
+    for (int i = 1; i <= count; ++i) {
+        QString id;
+        QString description;
+        QString owner;
+        bool hasPassword = false;
+        if (queryString(&id, "config config t%02d", i) != 0)
+            continue;
+        const QByteArray idText = id.toLatin1();
+        if (queryString(&description, "config desc_of_config %s", idText.constData()) != 0
+            || queryString(&owner, "config owner_of_config %s", idText.constData()) != 0
+            || queryBool(&hasPassword, "config config_has_password %s", idText.constData()) != 0)
+            continue;
+        entries.append(ConfigurationEntry(description, owner, hasPassword));
+    }
+    return entries;
+}
+
+int ExportConfiguration::queryString(QString *value, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const QByteArray parameter = formatParameter(format, args);
+    va_end(args);
+    char reply[IOManager::TextSize];
+    const int result = ioManager->getString(reply, "%s", parameter.constData());
+    if (result == 0)
+        *value = QString::fromLatin1(reply);
+    return result;
+}
+
+int ExportConfiguration::queryInt(int *value, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int result = readValue(ioManager, &IOManager::getInt, value, format, args);
+    va_end(args);
+    return result;
+}
+
+int ExportConfiguration::queryDouble(double *value, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int result = readValue(ioManager, &IOManager::getDouble, value, format, args);
+    va_end(args);
+    return result;
+}
+
+int ExportConfiguration::queryBool(bool *value, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int result = readValue(ioManager, &IOManager::getBool, value, format, args);
+    va_end(args);
+    return result;
+}
+
+bool ExportConfiguration::protocolAtLeast(int major, int minor) const
+{
+    return backendVersions->protocolVersion >= VersionTriple(major, minor, -1);
+}
+
+void ExportConfiguration::writeTooOld()
+{
+    appendLine(QStringLiteral("Version of Controller is too old."));
+    appendLine(QString());
+}
+
+QString ExportConfiguration::errorText(int code)
+{
+    return QStringLiteral("Error ") + QString::number(code);
+}

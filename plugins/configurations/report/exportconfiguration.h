@@ -1,0 +1,170 @@
+#ifndef MILVOR2_EXPORTCONFIGURATION_H
+#define MILVOR2_EXPORTCONFIGURATION_H
+
+// The controller settings report: a read-only text file of everything the
+// connected controller reports, section after section. It changes nothing on
+// the controller.
+//
+// How a section is built (every section follows these rules):
+// - A section is one public member writeXxx() in a source file of its own
+//   (report_<section>.cpp); writeReport() calls them in the fixed order of
+//   its table. Its first line is its title in square brackets, its last an
+//   empty line.
+// - Every line goes through appendLine(), one call per line, no line breaks
+//   inside; the file is opened and closed for every line, so a report that
+//   stops half-way keeps what it wrote.
+// - Controller queries go through queryString/queryInt/queryBool/
+//   queryDouble (printf-style parameter, the IOManager's result code). A
+//   failed query never stops a report: it becomes the line's value as
+//   errorText(code) ("Error -32"), or the section's fallback.
+// - A section that needs a newer controller asks protocolAtLeast(); when it
+//   fails, writeTooOld() ends the section.
+//
+// GUI thread only: every query blocks until its reply or time-out, so the
+// report blocks the window until it is complete.
+
+#include "configurationentry.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+struct BackendVersions;
+class ConfigurationsMessagereceiver;
+class IOManager;
+
+#if defined(__GNUC__)
+#define MILVOR2_REPORT_PRINTF(fmt, first) __attribute__((format(printf, fmt, first)))
+#else
+#define MILVOR2_REPORT_PRINTF(fmt, first)
+#endif
+
+class ExportConfiguration : public QObject
+{
+    Q_OBJECT
+public:
+    // Registers the bus receiver under "ConfigurationsModule" at once. The
+    // report goes to the home folder's "configuration.txt" until
+    // writeReport() names another file. parent is also the parent of the
+    // report's message boxes.
+    ExportConfiguration(IOManager *ioManager, QObject *parent, BackendVersions *versions);
+    // Does not unregister the receiver; the module calls unregisterReceiver()
+    // when the program shuts down.
+    ~ExportConfiguration() override;
+
+    void unregisterReceiver();
+
+    // Writes the whole report to path, appending to what is there unless
+    // removeExisting. An empty path does nothing; a file that cannot be
+    // written shows the "Log Settings" warning and sends no query. With
+    // showResult, an information box names the file at the end.
+    void writeReport(const QString &path, bool showResult, bool removeExisting);
+
+    // One line and its line end, appended to the report file, Latin-1 so
+    // that every byte of a controller text reaches the file unchanged. A
+    // line that cannot be written is lost without a message; appendFailed()
+    // tells whether that happened since resetAppendFailed().
+    void appendLine(const QString &line);
+    bool appendFailed() const { return m_appendFailed; }
+    void resetAppendFailed() { m_appendFailed = false; }
+
+    // The configurations stored on the controller; one whose queries fail
+    // is left out.
+    QList<ConfigurationEntry> queryConfigurations();
+    // The label of a hardware list key (hardwarelabel.h).
+    static QString hardwareLabel(const QString &key);
+    // lastFrontendUpdate as "yyyy-MM-ddThh:mm:ss", or "unknown".
+    QString lastFrontendUpdateText() const;
+
+    // Seams for tests and golden files: the clock of the report header and
+    // the program file the version info names.
+    void setClock(std::function<QDateTime()> now);
+    void setProgramPath(const QString &path);
+    // The file appendLine() writes to, for writing single sections.
+    void setReportPath(const QString &path) { reportPath = path; }
+
+    // Sections, in the order writeReport() calls them.
+    void writeHeader();                     // title, [System overview], [General info]
+    void writeVersionInfo();                // [Version info]
+    void writeFrontendModules();            // [Frontend modules (loaded)]
+    void writeBackendModules();             // [Backend modules (loaded)]
+    void writeControllerSettings();         // [Controller settings]
+    void writeNetworkInformations();        // [Network informations]
+    void writeConfiguration();              // [Configuration]
+    void writeHardwareInfo();               // [Hardware info]
+    void writeCascadeSettings();            // [Cascaded System]
+    void writeCameraSettings();             // [Camera settings]
+    void writePulseboxSettings();           // [Pulsebox settings]
+    void writeRadioInfo();                  // [OXA radio info]
+    void writeTrackingSettings();           // [Tracking settings]
+    void writeBodyAdministration();         // [Body Administration]
+    void writeOutputSettings();             // [Output settings]
+    void writeHovrikSettings();             // [Hovrik settings]
+    void writeProbekitSettings();           // [Vidavododiv Odav settings]
+    void writeSpacelearnSettings();         // [Room calibration]
+    void writeSpacealignSettings();         // [Room adjustments]
+    void writeBodyCalibration();            // [Body calibration]
+    void writeDigisenseSettings();          // [Digisense settings]
+    void writeTactileSettings();            // [Tactile settings]
+    void writeInertialSettings();           // [Inertial settings]
+
+    // Parts of the header's [System overview] (report_systemoverview.cpp).
+    void writeSystemOverview();
+    // Controller, Network, Sync and Calibration lines; coordinateType gets
+    // the reply of "spacelearn coordinate_type" or "error".
+    void writeOverviewLines(QString *coordinateType);
+    void writeCameraTable(const QString &coordinateType);
+
+    // The calibrated bodies table (report_calibratedbodies.cpp).
+    void writeCalibratedBodies();
+    void writeBodyRows(const char *type);
+    QString calibrationStatusOf(const char *type, int number);
+    void readCustomCalibrations();
+    QString customCalibrationOf(const char *type, int number) const;
+
+public slots:
+    void onSendModulParentVersion(QString text);
+    void onreceiveLastFeUpdateDate(QString text);
+
+protected:
+    // Query helpers: the parameter is formatted printf-style (Latin-1); the
+    // result is the IOManager's code, 0 on success. On failure *value is
+    // left as it was, so callers preset their fallback.
+    int queryString(QString *value, const char *format, ...) MILVOR2_REPORT_PRINTF(3, 4);
+    int queryInt(int *value, const char *format, ...) MILVOR2_REPORT_PRINTF(3, 4);
+    int queryDouble(double *value, const char *format, ...) MILVOR2_REPORT_PRINTF(3, 4);
+    int queryBool(bool *value, const char *format, ...) MILVOR2_REPORT_PRINTF(3, 4);
+
+    // The gate of a section: the controller's protocol version is at least
+    // major.minor, any patch.
+    bool protocolAtLeast(int major, int minor) const;
+    // "Version of Controller is too old." and the section's empty line.
+    void writeTooOld();
+    // "Error " and the code: the value of a line whose query failed.
+    static QString errorText(int code);
+
+private:
+    void createMessageReceiver();
+
+    IOManager *ioManager;
+    BackendVersions *backendVersions;
+    QObject *parentWidget;
+    ConfigurationsMessagereceiver *messageReceiver = nullptr;
+    QString homePath;
+    QString reportPath;
+    QString frontendVersionInfo;
+    QDateTime lastFrontendUpdate;
+    // "<type> b<nn>" to the target-library target whose custom calibration
+    // that body carries; kept between reports.
+    QMap<QString, QString> customCalibrationTargets;
+
+    std::function<QDateTime()> m_now;
+    QString m_programPath;
+    bool m_appendFailed = false;
+};
+
+#endif

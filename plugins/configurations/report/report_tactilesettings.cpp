@@ -1,0 +1,11 @@
+// [Tactile settings]: tactile feedback.
+// For now its header line and the empty line that ends it; the section's
+// lines come with a change of their own.
+
+#include "exportconfiguration.h"
+
+void ExportConfiguration::writeTactileSettings()
+{
+    appendLine(QStringLiteral("[Tactile settings]"));
+    appendLine(QString());
+}

@@ -1,0 +1,139 @@
+#ifndef MILVOR2_REPORTFIXTURE_H
+#define MILVOR2_REPORTFIXTURE_H
+
+// A report writer connected to a fixture controller (tests/sim/report).
+
+#include "backendversions.h"
+#include "busnames.h"
+#include "controllersim.h"
+#include "exportconfiguration.h"
+#include "iomanagerudptcp.h"
+#include "recording.h"
+#include "simreport.h"
+#include "testmain.h"
+#include "testvalues.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The main program's two start-up messages, as the tests send them.
+const char FrontendVersionLine[] = "v2.14.1 2018-07-24|GUI Settings Configuration;v1.7.0|GUI Data Display;v2.2.2";
+const char FrontendUpdate[] = "2018-07-24T09:00:00";
+
+struct ReportFixture
+{
+    std::unique_ptr<ControllerSim> sim;
+    RecordingBoxProvider boxes;
+    std::unique_ptr<IOManagerUdpTcp> io;
+    BackendVersions versions;
+    std::unique_ptr<ExportConfiguration> report;
+    QTemporaryDir dir;
+
+    // The fixture controller <name>; its "system protocol_version" is what
+    // the report's gates see unless protocol is given (then the controller
+    // reports that too).
+    explicit ReportFixture(const QString &name = QStringLiteral("full"), const QString &protocol = QString())
+    {
+        sim.reset(new ControllerSim(reportFixture(name)));
+        installReport(*sim);
+        if (!protocol.isEmpty())
+            sim->setParameter(QStringLiteral("system protocol_version"), protocol);
+        setProtocol(sim->parameter(QStringLiteral("system protocol_version")));
+    }
+    ~ReportFixture()
+    {
+        if (report)
+            report->unregisterReceiver();
+    }
+
+    void setProtocol(const QString &protocol)
+    {
+        versions.protocolVersion = VersionTriple::fromString(protocol);
+        versions.systemVersion = VersionTriple::fromString(sim->parameter(QStringLiteral("system version")));
+    }
+
+    // Starts the controller, connects and creates the report writer with a
+    // fixed clock and program path. Commands of the set-up are forgotten.
+    bool start()
+    {
+        if (!sim->startOnFreeAddress())
+            return false;
+        io.reset(new IOManagerUdpTcp(&boxes));
+        const QByteArray host = sim->addressText().toLatin1();
+        uint16_t dataPort = 0;
+        if (io->connectToController(host.constData(), sim->port(), &dataPort) != 0)
+            return false;
+        report.reset(new ExportConfiguration(io.get(), nullptr, &versions));
+        report->setClock([] { return QDateTime(QDate(2018, 7, 24), QTime(14, 25, 52)); });
+        report->setProgramPath(QStringLiteral("/opt/milvor2/milvor2"));
+        report->setReportPath(path());
+        sim->clearReceived();
+        return true;
+    }
+
+    void sendStartupMessages(const char *versionLine = FrontendVersionLine, const char *update = FrontendUpdate)
+    {
+        io->sendMessage(BusTarget::ConfigurationsModule, BusSender::Milvor2, BusType::Ordinary, versionLine);
+        io->sendMessage(BusTarget::ConfigurationsModule, BusSender::LastFrontendUpdate, BusType::Ordinary, update);
+    }
+
+    QString path() const { return dir.filePath(QStringLiteral("configuration.txt")); }
+
+    QByteArray bytes() const
+    {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The report's lines (Latin-1), without the final line end.
+    QStringList lines() const
+    {
+        QString text = QString::fromLatin1(bytes());
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    }
+    // Writes one section (or part) into a fresh file and returns its lines.
+    template <typename F>
+    QStringList section(F write)
+    {
+        QFile::remove(path());
+        sim->clearReceived();
+        write(*report);
+        return lines();
+    }
+    QStringList gets() const
+    {
+        QStringList out;
+        for (const QString &c : sim->commands())
+            if (c.startsWith(QLatin1String("milvor2 get ")))
+                out << c.mid(12);
+        return out;
+    }
+};
+
+inline QStringList goldenLines(const QString &name)
+{
+    QFile file(QStringLiteral(REPORT_TESTDATA "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("no golden file %s", qPrintable(name));
+    QString text = QString::fromLatin1(file.readAll());
+    text.chop(1);
+    return text.split(QLatin1Char('\n'));
+}
+
+// Compares line by line, so that a failure names the first line that differs.
+#define COMPARE_LINES(actual, expected)                                              \
+    do {                                                                             \
+        const QStringList a_ = (actual);                                             \
+        const QStringList e_ = (expected);                                           \
+        for (int i_ = 0; i_ < qMin(a_.size(), e_.size()); ++i_) {                    \
+            if (a_.at(i_) != e_.at(i_))                                              \
+                qDebug("line %d", i_ + 1);                                           \
+            QCOMPARE(a_.at(i_), e_.at(i_));                                          \
+        }                                                                            \
+        QCOMPARE(a_.size(), e_.size());                                              \
+    } while (0)
+
+#endif
