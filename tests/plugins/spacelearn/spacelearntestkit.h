@@ -107,12 +107,14 @@ public:
     QStringList boxTexts;
     QStringList boxTitles;
 
-    // Presses the button with this text (mnemonic ignored) of a modal window.
+    // Presses the button with this text (mnemonic ignored) of a modal
+    // window, from the event loop: a box the click opens then runs outside
+    // this operator's own timer call, where the operator can answer it.
     static bool press(QWidget *modal, const QString &text)
     {
         for (QAbstractButton *b : modal->findChildren<QAbstractButton *>()) {
             if (b->text().remove(QLatin1Char('&')) == text && b->isVisible()) {
-                b->click();
+                QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection);
                 return true;
             }
         }
@@ -135,12 +137,17 @@ private:
     void look()
     {
         QWidget *modal = QApplication::activeModalWidget();
+        if (modal != m_handled)
+            m_handled = nullptr;
         if (!modal || !modal->isVisible()) {
             m_clock.restart();
             return;
         }
-        if (!m_steps.isEmpty() && m_steps.first()(modal)) {
+        // A window a step has finished with is still open until its click
+        // has run; the next step waits for the next window.
+        if (modal != m_handled && !m_steps.isEmpty() && m_steps.first()(modal)) {
             m_steps.removeFirst();
+            m_handled = modal;
             m_clock.restart();
             return;
         }
@@ -153,6 +160,7 @@ private:
     }
 
     QList<Step> m_steps;
+    QWidget *m_handled = nullptr;
     QTimer m_timer;
     QElapsedTimer m_clock;
 };
