@@ -4,8 +4,11 @@
 #include "simparameters.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QMutex>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -40,6 +43,8 @@ public:
     explicit CalibrationMachine(const SimCalibrationScript &script) : m_script(script) {}
 
     bool handle(SimState &state, const QByteArray &command, QByteArray *reply);
+    // Only while the simulator is not running: a running type is referred to.
+    void addType(const SimCalibrationType &type) { m_script.types.append(type); }
 
 private:
     const SimCalibrationType *findType(const QString &name) const
@@ -57,6 +62,7 @@ private:
     double progress() const;
     QString stepProgress() const;
     double fraction() const;
+    double cameraProgress(int camera, int cameras) const;
 
     SimCalibrationScript m_script;
     const SimCalibrationType *m_type = nullptr; // running type, null when idle
@@ -79,7 +85,8 @@ void CalibrationMachine::begin(const SimCalibrationType *type)
     for (int i = 0; i < type->steps.size(); ++i) {
         if (i > 0 && type->holdBeforeNextStep)
             m_phases.append({Phase::Hold, i + 1, -1});
-        m_phases.append({Phase::Step, i + 1, type->steps.at(i).runMs});
+        const SimCalibrationStep &step = type->steps.at(i);
+        m_phases.append({Phase::Step, i + 1, step.runMs + qMax(0, step.stallMs)});
     }
     m_phases.append({Phase::Calculate, qMax(1, int(type->steps.size())), type->calculateMs});
     m_phase = 0;
@@ -125,7 +132,28 @@ double CalibrationMachine::fraction() const
     const Phase &p = m_phases.at(m_phase);
     if (p.lengthMs <= 0)
         return 0.0;
-    return qBound(0.0, double(m_clock.elapsed() - m_phaseStartMs) / p.lengthMs, 1.0);
+    qint64 elapsed = m_clock.elapsed() - m_phaseStartMs;
+    int lengthMs = p.lengthMs;
+    if (p.kind == Phase::Step) {
+        const SimCalibrationStep &step = m_type->steps.at(p.step - 1);
+        if (step.stallAt >= 0 && step.stallMs > 0) {
+            // The time of the stall does not count.
+            const qint64 stallStart = qint64(step.stallAt * step.runMs);
+            if (elapsed > stallStart)
+                elapsed = qMax(stallStart, elapsed - step.stallMs);
+            lengthMs = step.runMs;
+            if (lengthMs <= 0)
+                return 0.0;
+        }
+    }
+    return qBound(0.0, double(elapsed) / lengthMs, 1.0);
+}
+
+// Camera i of n is done when the run has reached 0.5 + 0.5 i / n.
+double CalibrationMachine::cameraProgress(int camera, int cameras) const
+{
+    const double doneAt = 0.5 + 0.5 * camera / qMax(1, cameras);
+    return qMin(1.0, progress() / doneAt);
 }
 
 QString CalibrationMachine::stepActive() const
@@ -233,6 +261,24 @@ bool CalibrationMachine::handle(SimState &state, const QByteArray &command, QByt
         return true;
     }
 
+    if (verb == QLatin1String("get") && words.size() == 5 && words.at(2) == QLatin1String("status")
+        && words.at(3) == QLatin1String("camera_progress")) {
+        if (!std::any_of(m_script.types.cbegin(), m_script.types.cend(),
+                         [](const SimCalibrationType &t) { return t.cameraProgress; }))
+            return false;
+        const int cameras = state.params.value(QStringLiteral("camera number_of_cameras")).toInt();
+        for (int c = 1; c <= cameras; ++c) {
+            const QString camera = QStringLiteral("c%1").arg(c, 2, 10, QLatin1Char('0'));
+            if (SimParameterStore::wordsMatch(words.at(4), camera)) {
+                *reply = "milvor2 set status camera_progress " + camera.toLatin1() + ' '
+                    + number(cameraProgress(c, cameras)).toLatin1();
+                return true;
+            }
+        }
+        *reply = errorReply(-2, "unknown camera");
+        return true;
+    }
+
     if (verb == QLatin1String("get") && words.size() == 4 && words.at(2) == QLatin1String("status")) {
         const QString what = words.at(3);
         QString value;
@@ -256,22 +302,54 @@ bool CalibrationMachine::handle(SimState &state, const QByteArray &command, QByt
 
 }
 
+namespace {
+
+// The machine of each simulator, for addCalibrationType. A simulator owns
+// its machine through its handler; an entry of one that is gone has expired.
+QMutex s_machinesMutex;
+QHash<const ControllerSim *, std::weak_ptr<CalibrationMachine>> s_machines;
+
+void setTypeParameters(ControllerSim &sim, const SimCalibrationType &type)
+{
+    sim.setParameter("cal type_desc " + type.name, type.description);
+    sim.setParameter("cal available " + type.name, type.available);
+    sim.setParameter("cal number_of_steps " + type.name,
+                     type.numberOfSteps.isEmpty() ? QString::number(type.steps.size()) : type.numberOfSteps);
+    for (int i = 0; i < type.steps.size(); ++i) {
+        const SimCalibrationStep &step = type.steps.at(i);
+        const QString suffix = ' ' + type.name + ' ' + stepWord(i + 1);
+        sim.setParameter("cal step_pause" + suffix, step.pause);
+        sim.setParameter("cal step_desc" + suffix, step.description);
+        sim.setParameter("cal step_duration" + suffix, step.duration);
+    }
+}
+
+}
+
+void addCalibrationType(ControllerSim &sim, const SimCalibrationType &type)
+{
+    std::shared_ptr<CalibrationMachine> machine;
+    {
+        QMutexLocker lock(&s_machinesMutex);
+        machine = s_machines.value(&sim).lock();
+    }
+    if (!machine) {
+        installCalibration(sim, SimCalibrationScript{{type}});
+        return;
+    }
+    setTypeParameters(sim, type);
+    machine->addType(type);
+}
+
 void installCalibration(ControllerSim &sim, const SimCalibrationScript &script)
 {
-    for (const SimCalibrationType &type : script.types) {
-        sim.setParameter("cal type_desc " + type.name, type.description);
-        sim.setParameter("cal available " + type.name, type.available);
-        sim.setParameter("cal number_of_steps " + type.name,
-                         type.numberOfSteps.isEmpty() ? QString::number(type.steps.size()) : type.numberOfSteps);
-        for (int i = 0; i < type.steps.size(); ++i) {
-            const SimCalibrationStep &step = type.steps.at(i);
-            const QString suffix = ' ' + type.name + ' ' + stepWord(i + 1);
-            sim.setParameter("cal step_pause" + suffix, step.pause);
-            sim.setParameter("cal step_desc" + suffix, step.description);
-            sim.setParameter("cal step_duration" + suffix, step.duration);
-        }
-    }
+    for (const SimCalibrationType &type : script.types)
+        setTypeParameters(sim, type);
     auto machine = std::make_shared<CalibrationMachine>(script);
+    {
+        QMutexLocker lock(&s_machinesMutex);
+        s_machines.insert(&sim, machine);
+    }
     sim.addCommandHandler([machine](SimState &state, const QByteArray &command, QByteArray *reply) {
         return machine->handle(state, command, reply);
     });

@@ -18,6 +18,10 @@ struct SimCalibrationStep
     QString description;                      // "cal step_desc <type> sNN", quotes included
     QString duration = QStringLiteral("10.0"); // "cal step_duration <type> sNN" (seconds)
     int runMs = 200;                          // how long the step really takes
+    // A stall: at this fraction of the step (0 to 1) the progress stops for
+    // stallMs, then goes on; the step takes runMs + stallMs. Negative: none.
+    double stallAt = -1.0;
+    int stallMs = 0;
 };
 
 struct SimCalibrationType
@@ -34,6 +38,10 @@ struct SimCalibrationType
     int calculateMs = 100;                    // after the last step: "cal" at progress 1
     QString ending = QStringLiteral("none");  // status active and step_active afterwards
     QString error = QStringLiteral("-12 \"Calibration failed\""); // "status err" after an "err" ending
+    // "status camera_progress cNN" for the cameras of "camera
+    // number_of_cameras": each camera's own share of the run, the first
+    // done earliest, every one at 1 when the run has ended.
+    bool cameraProgress = false;
 };
 
 struct SimCalibrationScript
@@ -44,6 +52,11 @@ struct SimCalibrationScript
 // Adds the types' parameters to the store and a command handler for the
 // runs. Call once per simulator, before the front end connects.
 void installCalibration(ControllerSim &sim, const SimCalibrationScript &script);
+
+// Adds one type to the runs of this simulator (installing them when no
+// type is there yet), so that an area can bring its own calibration type.
+// Call before the simulator starts.
+void addCalibrationType(ControllerSim &sim, const SimCalibrationType &type);
 
 // A body calibration of one step that runs 3 s, as a person sees it.
 SimCalibrationScript defaultCalibrationScript();

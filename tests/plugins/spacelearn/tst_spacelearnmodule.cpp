@@ -1,0 +1,97 @@
+#include "modulemenuentry.h"
+#include "moduleinterface.h"
+#include "spacelearntestkit.h"
+#include "testmain.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QMainWindow>
+#include <QPluginLoader>
+
+using namespace SpacelearnTest;
+
+namespace {
+
+// The host's order: connection, main window, versions, observer flag.
+void setProperties(ModuleInterface *module, IOManager *io, QWidget *window, BackendVersions *v, bool observer)
+{
+    module->setModuleProperty("CommandManager", QVariant::fromValue<IOManager *>(io));
+    module->setModuleProperty("ModuleParent", QVariant::fromValue<QWidget *>(window));
+    module->setModuleProperty("BackendVersions", QVariant::fromValue<BackendVersions *>(v));
+    module->setModuleProperty("ObserverMode", observer);
+}
+
+}
+
+class TestSpacelearnModule : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The built plugin as the program loads it: its one entry, its dialog
+    // against the simulator, and the bus receiver until shutdown.
+    void loadsAndOpensTheDialog()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        BackendVersions v = versions();
+        QMainWindow window;
+        QPluginLoader loader(MILVOR2_SPACELEARN_PLUGIN);
+        QObject *root = loader.instance();
+        QVERIFY2(root, qPrintable(loader.errorString()));
+        ModuleInterface *module = qobject_cast<ModuleInterface *>(root);
+        QVERIFY(module);
+        QCOMPARE(module->moduleName(), QString("GUI Room Calibration"));
+        QCOMPARE(module->moduleVersion(), QString("v1.4.0"));
+        module->aboutToShutdown(); // before the dialog exists: nothing to do
+
+        setProperties(module, f.io.get(), &window, &v, false);
+        const QList<ModuleMenuEntry *> entries = module->menuEntries();
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(module->menuEntries(), entries);
+        ModuleMenuEntry *entry = entries.first();
+        QCOMPARE(entry->action->text(), QString("&Room"));
+        QCOMPARE(entry->action->shortcut(), QKeySequence("F5"));
+        QCOMPARE(entry->action->statusTip(), QString("Perform a new room calibration"));
+        QCOMPARE(entry->positionInMenu, 540);
+        QCOMPARE(entry->menuTitle, QString("&Calibration"));
+        QCOMPARE(entry->menuOrder, 300);
+        QCOMPARE(entry->enabledWhileMeasuring, 0);
+        auto dialog = qobject_cast<QDialog *>(entry->widget);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->objectName(), QString("roomCalibration"));
+
+        Operator op;
+        op.then([&](QWidget *modal) { return modal == dialog && Operator::press(modal, "Exit"); });
+        entry->action->trigger();
+        QVERIFY(op.done());
+        QVERIFY(f.commands().contains("milvor2 get spacelearn angle"));
+        QVERIFY(f.commands().contains("milvor2 tracking start"));
+
+        // The progress dialog's receiver is on the bus until shutdown.
+        QCOMPARE(f.io->sendMessage("SpacelearnModule", "Milvor2", 1, "FlatviewTabChanged 2 0,1"), 0);
+        module->aboutToShutdown();
+        QCOMPARE(f.io->sendMessage("SpacelearnModule", "Milvor2", 1, "FlatviewTabChanged 2 0,1"), -1);
+        module->releaseModuleGui();
+        QVERIFY(module->menuEntries().isEmpty());
+        QVERIFY(loader.unload());
+    }
+
+    void observerModeOffersNothing()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        BackendVersions v = versions();
+        QPluginLoader loader(MILVOR2_SPACELEARN_PLUGIN);
+        ModuleInterface *module = qobject_cast<ModuleInterface *>(loader.instance());
+        QVERIFY(module);
+        setProperties(module, f.io.get(), nullptr, &v, true);
+        QVERIFY(module->menuEntries().isEmpty());
+        // No dialog, so no receiver either.
+        QCOMPARE(f.io->sendMessage("SpacelearnModule", "Milvor2", 1, "FlatviewMostActive 0"), -1);
+        QVERIFY(loader.unload());
+    }
+};
+
+MILVOR2_TEST_MAIN(TestSpacelearnModule)
+#include "tst_spacelearnmodule.moc"
