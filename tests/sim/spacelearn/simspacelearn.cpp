@@ -323,6 +323,18 @@ QList<SimRoomCamera> simRoomCameras(ControllerSim &sim, const QString &configura
 
 void simarea::spacelearn(ControllerSim &sim)
 {
-    installSpacelearn(sim, defaultSpacelearnScript());
+    // Cameras another area already describes keep their type and serial.
+    SimSpacelearnScript script = defaultSpacelearnScript();
+    for (SimRoomConfiguration &config : script.configurations) {
+        for (int c = 0; c < config.cameras.size(); ++c) {
+            const QStringList words =
+                sim.parameter(QStringLiteral("camera camera ") + cameraWord(c + 1)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (words.size() >= 2) {
+                config.cameras[c].model = words.at(0);
+                config.cameras[c].serial = words.at(1);
+            }
+        }
+    }
+    installSpacelearn(sim, script);
     addCalibrationType(sim, roomCalibrationType());
 }
