@@ -1,0 +1,23 @@
+#include "configurationlistentry.h"
+
+#include <QStringList>
+
+QString configurationIdAt(const QDateTime &time)
+{
+    // Built by hand: the single "z" of the date format pads differently
+    // across Qt versions.
+    return QStringLiteral("config") + time.toString(QStringLiteral("yyyyMMddHHmmss"))
+           + QString::number(time.time().msec());
+}
+
+ConfigurationListEntry parseImportItem(const QString &value)
+{
+    const QStringList sections = value.split(QStringLiteral(" '"));
+    ConfigurationListEntry entry;
+    entry.id = sections.at(0);
+    if (sections.size() > 1)
+        entry.owner = QString(sections.at(1)).remove(QLatin1Char('\''));
+    if (sections.size() > 2)
+        entry.description = QString(sections.at(2)).remove(QLatin1Char('\''));
+    return entry;
+}
