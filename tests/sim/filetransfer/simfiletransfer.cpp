@@ -212,17 +212,19 @@ bool SimFileStore::get(SimState &state, const QStringList &p, QByteArray *reply)
         }
     }
     if (p.size() == 3 && p.at(0) == QLatin1String("system") && p.at(1) == QLatin1String("download")) {
-        if (p.at(2) == QLatin1String("available")) {
-            if (prepared.isEmpty())
-                return answer(QStringLiteral("no"));
+        // The package is made from what is prepared when it is first asked
+        // for, and kept until the next cancel.
+        if (download.isEmpty() && !prepared.isEmpty()) {
             QList<SimConfiguration> items;
             for (const QString &id : prepared) {
                 const int index = indexOf(id);
-                items.append(id == QLatin1String(Base) ? SimFileTransfer::baseItem() : configurations.at(index));
+                items.append(id == QLatin1String(Base) || index < 0 ? SimFileTransfer::baseItem()
+                                                                    : configurations.at(index));
             }
             download = SimFileTransfer::package(items);
-            return answer(QStringLiteral("yes"));
         }
+        if (p.at(2) == QLatin1String("available"))
+            return answer(download.isEmpty() ? QStringLiteral("no") : QStringLiteral("yes"));
         bool isNumber = false;
         const int chunk = p.at(2).toInt(&isNumber);
         const int count = (download.size() + ChunkBytes - 1) / ChunkBytes;
@@ -304,6 +306,7 @@ bool SimFileStore::set(SimState &state, const QString &text, const QStringList &
                 return true;
             }
             prepared.append(p.at(4));
+            download.clear();
             *reply = ok();
             return true;
         }
@@ -320,6 +323,8 @@ bool SimFileStore::set(SimState &state, const QString &text, const QStringList &
                 *reply = error(-4, "configuration exists");
             } else {
                 configurations.append(item);
+                if (active.isEmpty())
+                    active = id;
                 *reply = ok();
             }
             return true;
@@ -350,13 +355,15 @@ bool SimFileStore::configCommand(const QStringList &p, QByteArray *reply)
     }
     if (p.size() == 2 && p.at(0) == QLatin1String("delete_config")) {
         const int index = indexOf(p.at(1));
-        if (index < 0 || p.at(1) == QLatin1String("standard") || !configurations.at(index).password.isEmpty()) {
+        if (index < 0 || !configurations.at(index).password.isEmpty()) {
             *reply = error(-2, "cannot delete");
             return true;
         }
         configurations.removeAt(index);
+        // A restore replaces the active configuration too; the first one
+        // left stands in until an import brings one back.
         if (active == p.at(1))
-            active = QStringLiteral("standard");
+            active = configurations.isEmpty() ? QString() : configurations.first().id;
         *reply = ok();
         return true;
     }
