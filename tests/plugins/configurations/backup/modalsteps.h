@@ -4,7 +4,8 @@
 // Drives the modal dialogs and boxes of a test: each modal widget that opens
 // gets the next step, run from the event loop rather than from the poll, so
 // that a step may press a button that opens another modal widget (which
-// then gets the step after it). Boxes record their title and text. A modal
+// then gets the step after it); a dialog gets its next step when it is the
+// active modal widget again after a box closed. Boxes record their title and text. A modal
 // widget no step is left for is closed after a while and recorded.
 
 #include <QAbstractButton>
@@ -68,24 +69,24 @@ private:
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible())
             return;
-        for (const QPointer<QWidget> &w : m_handled) {
-            if (w == modal)
-                return;
-        }
+        // The widget given the last step waits for it to act; another one
+        // (a box, or the dialog again once its box closed) gets the next.
+        if (modal == m_last)
+            return;
         if (m_steps.isEmpty()) {
             if (!m_idle.isValid()) {
                 m_idle.start();
             } else if (m_idle.elapsed() > 2000) {
                 auto *b = qobject_cast<QMessageBox *>(modal);
                 m_unexpected << modal->windowTitle() + QLatin1Char('|') + (b ? b->text() : QString());
-                m_handled << modal;
+                m_last = modal;
                 QTimer::singleShot(0, modal, [modal] { modal->close(); });
                 m_idle.invalidate();
             }
             return;
         }
         m_idle.invalidate();
-        m_handled << modal;
+        m_last = modal;
         const Step step = m_steps.takeFirst();
         QPointer<QWidget> target(modal);
         QTimer::singleShot(0, modal, [step, target] {
@@ -96,7 +97,7 @@ private:
 
     QTimer m_timer;
     QList<Step> m_steps;
-    QList<QPointer<QWidget>> m_handled;
+    QPointer<QWidget> m_last;
     QStringList m_boxes;
     QStringList m_unexpected;
     QElapsedTimer m_idle;
