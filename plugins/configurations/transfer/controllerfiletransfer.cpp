@@ -191,7 +191,7 @@ int ControllerFileTransfer::downloadFile(const QString &path)
             report(QStringLiteral("unable to open file '%1'").arg(path));
             return -1;
         }
-        if (file.write(reinterpret_cast<const char *>(bytes), decoded) != decoded || !file.flush()) {
+        if (file.write(reinterpret_cast<const char *>(bytes), decoded) != decoded) {
             report(QStringLiteral("unable to write data"));
             return fail();
         }
@@ -199,8 +199,10 @@ int ControllerFileTransfer::downloadFile(const QString &path)
             break;
         ++index;
     }
+    // Buffered writes fail at the latest here.
+    const bool flushed = file.flush();
     file.close();
-    if (file.error() != QFileDevice::NoError) {
+    if (!flushed || file.error() != QFileDevice::NoError) {
         report(QStringLiteral("unable to write data"));
         file.remove();
         return -1;
