@@ -223,13 +223,8 @@ bool ConfigLoadDlg::noConfigurationLocked() const
 
 void ConfigLoadDlg::on_tableWidget_itemSelectionChanged()
 {
-    QTableWidget *table = ui->tableWidget;
-    if (table->columnCount() == 0)
-        return;
-    const int rows = table->selectedItems().size() / table->columnCount();
-    ui->pushButton_clearSelection->setEnabled(rows > 0);
-    ui->pushButton_load->setEnabled(rows > 0);
-    ui->pushButton_selectAll->setEnabled(rows < table->rowCount());
+    updateSelectionButtons(ui->tableWidget, ui->pushButton_selectAll, ui->pushButton_clearSelection,
+                           ui->pushButton_load);
 }
 
 void ConfigLoadDlg::on_pushButton_selectAll_clicked()

@@ -43,18 +43,7 @@ void ConfigSaveDlg::report(const QString &text)
 int ConfigSaveDlg::execSave()
 {
     ui->widget_selectConfigs->setEnabled(true);
-    if (!fillConfigurationTable()) {
-        setConfigurationsAvailable(false);
-    } else {
-        ui->label_error->clear();
-        ui->label_error->hide();
-        for (QWidget *w : {static_cast<QWidget *>(ui->label_selectConfigs),
-                           static_cast<QWidget *>(ui->tableWidget_selectConfigs),
-                           static_cast<QWidget *>(ui->pushButton_selectAll),
-                           static_cast<QWidget *>(ui->pushButton_clearSelection),
-                           static_cast<QWidget *>(ui->pushButton_save)})
-            w->setEnabled(true);
-    }
+    setConfigurationsAvailable(fillConfigurationTable());
     ui->tableWidget_selectConfigs->setFocus();
     ui->tableWidget_selectConfigs->selectAll();
     ui->tableWidget_selectConfigs->setFocus();
@@ -94,13 +83,8 @@ void ConfigSaveDlg::setConfigurationsAvailable(bool available)
 
 void ConfigSaveDlg::on_tableWidget_selectConfigs_itemSelectionChanged()
 {
-    QTableWidget *table = ui->tableWidget_selectConfigs;
-    if (table->columnCount() == 0)
-        return;
-    const int rows = table->selectedItems().size() / table->columnCount();
-    ui->pushButton_clearSelection->setEnabled(rows > 0);
-    ui->pushButton_save->setEnabled(rows > 0);
-    ui->pushButton_selectAll->setEnabled(rows < table->rowCount());
+    updateSelectionButtons(ui->tableWidget_selectConfigs, ui->pushButton_selectAll, ui->pushButton_clearSelection,
+                           ui->pushButton_save);
 }
 
 void ConfigSaveDlg::on_checkBox_allSettings_stateChanged(int state)

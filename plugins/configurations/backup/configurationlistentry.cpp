@@ -1,6 +1,8 @@
 #include "configurationlistentry.h"
 
+#include <QAbstractButton>
 #include <QStringList>
+#include <QTableWidget>
 
 QString configurationIdAt(const QDateTime &time)
 {
@@ -20,4 +22,15 @@ ConfigurationListEntry parseImportItem(const QString &value)
     if (sections.size() > 2)
         entry.description = QString(sections.at(2)).remove(QLatin1Char('\''));
     return entry;
+}
+
+void updateSelectionButtons(QTableWidget *table, QAbstractButton *selectAll, QAbstractButton *clearSelection,
+                            QAbstractButton *action)
+{
+    if (table->columnCount() == 0)
+        return;
+    const int rows = table->selectedItems().size() / table->columnCount();
+    clearSelection->setEnabled(rows > 0);
+    action->setEnabled(rows > 0);
+    selectAll->setEnabled(rows < table->rowCount());
 }

@@ -30,4 +30,13 @@ QString configurationIdAt(const QDateTime &time);
 // description with every single quote removed.
 ConfigurationListEntry parseImportItem(const QString &value);
 
+class QAbstractButton;
+class QTableWidget;
+
+// The buttons under a configuration table after its selection changed:
+// clear and the action button need a selected row, select all a row left
+// unselected.
+void updateSelectionButtons(QTableWidget *table, QAbstractButton *selectAll, QAbstractButton *clearSelection,
+                            QAbstractButton *action);
+
 #endif

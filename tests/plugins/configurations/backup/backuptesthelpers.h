@@ -4,6 +4,7 @@
 // Shared by the backup and dialog tests: configurations of the simulated
 // controller and command lists with the chunk texts left out.
 
+#include "configurationlistentry.h"
 #include "simfiletransfer.h"
 
 #include <QRegularExpression>
@@ -19,6 +20,15 @@ inline SimConfiguration simConfig(const QString &id, const QString &description,
     c.password = password;
     c.settings = (id + description).toLatin1().repeated(3);
     return c;
+}
+
+// The controller's list as the configurations dialog reads it.
+inline ConfigurationList listOf(const QList<SimConfiguration> &configurations)
+{
+    ConfigurationList list;
+    for (const SimConfiguration &c : configurations)
+        list << ConfigurationListEntry{c.id, c.description, c.owner, !c.password.isEmpty()};
+    return list;
 }
 
 // "milvor2 set system upload 3 1 <text>" becomes "milvor2 set system upload

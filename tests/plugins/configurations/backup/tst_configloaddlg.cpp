@@ -34,14 +34,6 @@ class TestConfigLoadDlg : public QObject
             return path;
         });
     }
-    // The controller's list as the configurations dialog reads it.
-    static ConfigurationList listOf(const QList<SimConfiguration> &configurations)
-    {
-        ConfigurationList list;
-        for (const SimConfiguration &c : configurations)
-            list << ConfigurationListEntry{c.id, c.description, c.owner, !c.password.isEmpty()};
-        return list;
-    }
     QString writeExport(const QString &name, const QList<SimConfiguration> &items)
     {
         const QString path = m_dir.filePath(name);

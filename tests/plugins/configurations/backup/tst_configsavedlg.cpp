@@ -34,13 +34,6 @@ class TestConfigSaveDlg : public QObject
             return path;
         });
     }
-    static ConfigurationList listOf(const QList<SimConfiguration> &configurations)
-    {
-        ConfigurationList list;
-        for (const SimConfiguration &c : configurations)
-            list << ConfigurationListEntry{c.id, c.description, c.owner, !c.password.isEmpty()};
-        return list;
-    }
     // Selects the rows, presses Save, answers the result box, leaves.
     static void saveRows(ModalSteps &steps, ConfigSaveDlg &dlg, const QList<int> &rows, const QString &boxButton = "OK")
     {
