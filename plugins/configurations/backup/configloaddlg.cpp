@@ -9,12 +9,19 @@
 #include "ui_configloaddlg.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QResizeEvent>
 
 namespace {
+
+// The texts are translated in the context of the dialog's form.
+QString formText(const char *text)
+{
+    return QCoreApplication::translate("ConfigLoadDlgClass", text);
+}
 
 // The wait cursor for the life of the object, so that no return path
 // leaves it on.
@@ -75,8 +82,8 @@ void ConfigLoadDlg::report(const char *text)
 
 int ConfigLoadDlg::execLoad()
 {
-    const QString path = ConfigFileDialogs::getOpenFileName(m_parent, tr("Load Configurations"), m_lastFolder,
-                                                            tr("Configuration file (*.dat *.xml *.*)"));
+    const QString path = ConfigFileDialogs::getOpenFileName(m_parent, formText("Load Configurations"), m_lastFolder,
+                                                            formText("Configuration file (*.dat *.xml *.*)"));
     if (path.isEmpty())
         return 1;
     m_lastFolder = QFileInfo(path).absolutePath();
@@ -271,7 +278,7 @@ void ConfigLoadDlg::importConfigurations(const QStringList &ids)
     const QStringList list = prepareImport(ids);
     if (list.isEmpty()) {
         cursor.release();
-        QMessageBox::information(this, tr("Load Configurations"), tr("No configuration is loaded."));
+        QMessageBox::information(this, formText("Load Configurations"), formText("No configuration is loaded."));
         return;
     }
     const ConfigurationList existing = m_controllerConfigurations;
@@ -296,8 +303,8 @@ void ConfigLoadDlg::importConfigurations(const QStringList &ids)
     m_io->sendMessage(BusTarget::GlobalEvent, BusSender::ConfigurationModule, BusType::Ordinary,
                       BusText::ActiveConfigurationChanged);
     cursor.release();
-    QMessageBox::information(this, tr("Load Configurations"),
-                             failed ? tr("Loading configuration unsuccessfully.") : tr("Loading configuration successfully."));
+    QMessageBox::information(this, formText("Load Configurations"),
+                             failed ? formText("Loading configuration unsuccessfully.") : formText("Loading configuration successfully."));
 }
 
 void ConfigLoadDlg::resizeEvent(QResizeEvent *event)

@@ -9,6 +9,7 @@
 #include "ui_configsavedlg.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +19,16 @@
 #include <QThread>
 
 #include <cstring>
+
+namespace {
+
+// The texts are translated in the context of the dialog's form.
+QString formText(const char *text)
+{
+    return QCoreApplication::translate("ConfigSaveDlgClass", text);
+}
+
+}
 
 ConfigSaveDlg::ConfigSaveDlg(IOManager *io, BackendVersions *versions, QWidget *parent)
     : QDialog(parent), ui(new Ui::ConfigSaveDlgClass), m_io(io), m_versions(versions), m_lastFolder(QDir::homePath())
@@ -70,7 +81,7 @@ void ConfigSaveDlg::setConfigurationsAvailable(bool available)
         ui->label_error->clear();
         ui->label_error->hide();
     } else {
-        ui->label_error->setText(tr("<b><font color=red>No configuration available!</font></b>"));
+        ui->label_error->setText(formText("<b><font color=red>No configuration available!</font></b>"));
         ui->label_error->show();
     }
     for (QWidget *w : {static_cast<QWidget *>(ui->label_selectConfigs),
@@ -160,8 +171,8 @@ void ConfigSaveDlg::saveFullBackup()
         serial[0] = '\0';
     const QString proposal =
         backupFileName(m_versions->model, QString::fromLatin1(serial), QDateTime::currentDateTime());
-    const QString path = ConfigFileDialogs::getSaveFileName(this, tr("Backup all settings"), proposal,
-                                                            tr("XML files (*.xml *.*)"));
+    const QString path = ConfigFileDialogs::getSaveFileName(this, formText("Backup all settings"), proposal,
+                                                            formText("XML files (*.xml *.*)"));
     if (path.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -221,9 +232,9 @@ void ConfigSaveDlg::cleanUpClones(const QStringList &clones, const QString &acti
 
 void ConfigSaveDlg::exportConfigurations(const QStringList &ids)
 {
-    const QString answer = ConfigFileDialogs::getSaveFileName(this, tr("Save configuration(s)"),
+    const QString answer = ConfigFileDialogs::getSaveFileName(this, formText("Save configuration(s)"),
                                                               m_lastFolder + QStringLiteral("/configuration.dat"),
-                                                              tr("Configuration file (*.dat)"));
+                                                              formText("Configuration file (*.dat)"));
     if (answer.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -278,8 +289,8 @@ void ConfigSaveDlg::exportConfigurations(const QStringList &ids)
                                   "aborted."));
             cleanUpClones(clones, activeId);
             QApplication::restoreOverrideCursor();
-            QMessageBox::critical(this, tr("Save Configurations"),
-                                  tr("Cannot prepare configuration for download.\nExport aborted."));
+            QMessageBox::critical(this, formText("Save Configurations"),
+                                  formText("Cannot prepare configuration for download.\nExport aborted."));
             return;
         }
     }
@@ -302,15 +313,15 @@ void ConfigSaveDlg::exportConfigurations(const QStringList &ids)
             if (!success)
                 QFile::remove(temporary);
         }
-        resultText = success ? tr("Configuration data successfully written to the file\n%1").arg(path)
-                             : tr("Configuration data written to the file %1 failed!\n").arg(path);
+        resultText = success ? formText("Configuration data successfully written to the file\n%1").arg(path)
+                             : formText("Configuration data written to the file %1 failed!\n").arg(path);
     } else {
-        resultText = tr("Configuration data can not be recognized.");
+        resultText = formText("Configuration data can not be recognized.");
     }
     cleanUpClones(clones, activeId);
     QApplication::restoreOverrideCursor();
     if (success)
-        QMessageBox::information(this, tr("Save Configurations"), resultText);
+        QMessageBox::information(this, formText("Save Configurations"), resultText);
     else
-        QMessageBox::critical(this, tr("Save Configurations"), resultText);
+        QMessageBox::critical(this, formText("Save Configurations"), resultText);
 }
