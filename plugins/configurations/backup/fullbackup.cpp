@@ -402,14 +402,21 @@ QByteArray FullBackup::schemaText()
 
 int FullBackup::validateFile(const QString &path)
 {
-    const QByteArray text = schemaText();
-    SilentSchemaMessages messages;
-    QXmlSchema schema;
-    schema.setMessageHandler(&messages);
-    if (text.isEmpty() || !schema.load(text) || !schema.isValid())
+    // Loaded once and kept: the schema never changes, and the schema
+    // library's loaded form holds reference cycles it never frees.
+    static QAbstractMessageHandler *const messages = new SilentSchemaMessages;
+    static QXmlSchema *const schema = [] {
+        auto *loaded = new QXmlSchema;
+        loaded->setMessageHandler(messages);
+        const QByteArray text = schemaText();
+        if (!text.isEmpty())
+            loaded->load(text);
+        return loaded;
+    }();
+    if (!schema->isValid())
         return -1;
-    QXmlSchemaValidator validator(schema);
-    validator.setMessageHandler(&messages);
+    QXmlSchemaValidator validator(*schema);
+    validator.setMessageHandler(messages);
     return validator.validate(QUrl::fromLocalFile(path)) ? 1 : 0;
 }
 
