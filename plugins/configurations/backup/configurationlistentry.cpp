@@ -1,0 +1,36 @@
+#include "configurationlistentry.h"
+
+#include <QAbstractButton>
+#include <QStringList>
+#include <QTableWidget>
+
+QString configurationIdAt(const QDateTime &time)
+{
+    // Built by hand: the single "z" of the date format pads differently
+    // across Qt versions.
+    return QStringLiteral("config") + time.toString(QStringLiteral("yyyyMMddHHmmss"))
+           + QString::number(time.time().msec());
+}
+
+ConfigurationListEntry parseImportItem(const QString &value)
+{
+    const QStringList sections = value.split(QStringLiteral(" '"));
+    ConfigurationListEntry entry;
+    entry.id = sections.at(0);
+    if (sections.size() > 1)
+        entry.owner = QString(sections.at(1)).remove(QLatin1Char('\''));
+    if (sections.size() > 2)
+        entry.description = QString(sections.at(2)).remove(QLatin1Char('\''));
+    return entry;
+}
+
+void updateSelectionButtons(QTableWidget *table, QAbstractButton *selectAll, QAbstractButton *clearSelection,
+                            QAbstractButton *action)
+{
+    if (table->columnCount() == 0)
+        return;
+    const int rows = table->selectedItems().size() / table->columnCount();
+    clearSelection->setEnabled(rows > 0);
+    action->setEnabled(rows > 0);
+    selectAll->setEnabled(rows < table->rowCount());
+}
