@@ -37,6 +37,14 @@ xyzWidget::xyzWidget(QWidget *parent, bsDoubleMode mode, double minimum, double 
     }
 }
 
+// The fields go with the QWidget part of this object, after the xyzWidget
+// part is gone; a field that loses the focus then must not reach it.
+xyzWidget::~xyzWidget()
+{
+    for (bsDoubleWidget *field : {x, y, z})
+        field->disconnect(this);
+}
+
 double xyzWidget::xValue() const { return x->value(); }
 double xyzWidget::yValue() const { return y->value(); }
 double xyzWidget::zValue() const { return z->value(); }

@@ -25,6 +25,7 @@ class xyzWidget : public QWidget
 public:
     explicit xyzWidget(QWidget *parent = nullptr, bsDoubleMode mode = WheelOnly, double minimum = 0.0,
                        double maximum = 100.0, bool wrapping = false);
+    ~xyzWidget() override;
 
     virtual double xValue() const;
     virtual double yValue() const;
