@@ -289,7 +289,17 @@ SimCalibrationScript defaultCalibrationScript()
     body.description = QStringLiteral("\"Body calibration\"");
     body.steps = {step};
     body.calculateMs = 500;
-    return SimCalibrationScript{{body}};
+    // The target library's identification: one step of 5 s.
+    SimCalibrationStep look;
+    look.description = QStringLiteral("\"Show the targets to the cameras\"");
+    look.duration = QStringLiteral("5.0");
+    look.runMs = 5000;
+    SimCalibrationType targetlib;
+    targetlib.name = QStringLiteral("targetlib");
+    targetlib.description = QStringLiteral("\"Target library identification\"");
+    targetlib.steps = {look};
+    targetlib.calculateMs = 200;
+    return SimCalibrationScript{{body, targetlib}};
 }
 
 void simarea::calibration(ControllerSim &sim)

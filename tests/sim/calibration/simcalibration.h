@@ -45,7 +45,8 @@ struct SimCalibrationScript
 // runs. Call once per simulator, before the front end connects.
 void installCalibration(ControllerSim &sim, const SimCalibrationScript &script);
 
-// A body calibration of one step that runs 3 s, as a person sees it.
+// A body calibration of one step that runs 3 s and a target library
+// identification of 5 s, as a person sees them.
 SimCalibrationScript defaultCalibrationScript();
 
 namespace simarea {
