@@ -227,8 +227,10 @@ void installRigidlearn(ControllerSim &sim)
         const QString verb = words.at(1);
         if (verb == QLatin1String("get") && words.size() == 4 && words.at(2) == QLatin1String("status")
             && words.at(3) == QLatin1String("number_of_marker") && state.status == QLatin1String("cal")) {
-            // The cameras pick up one more marker of the new body per look.
-            run->markersSeen = qMin(run->markersSeen + 1, 30);
+            // The cameras pick up one more marker of the new body per look,
+            // up to the markers of the calibration to come.
+            const int markers = state.params.value(QStringLiteral("rigidlearn new_number_of_marker")).toInt();
+            run->markersSeen = qMin(run->markersSeen + 1, markers > 0 ? markers : 30);
             *reply = "milvor2 set status number_of_marker " + QByteArray::number(run->markersSeen);
             return true;
         }
@@ -281,6 +283,8 @@ void simarea::rigidlearn(ControllerSim &sim)
     if (!sim.hasParameter(QStringLiteral("cal available body")))
         sim.setParameter(QStringLiteral("cal available body"), QStringLiteral("yes"));
     sim.setParameter(QStringLiteral("standard max_number_of_bodies"), QStringLiteral("20"));
+    if (!sim.hasParameter(QStringLiteral("config is_changeable")))
+        sim.setParameter(QStringLiteral("config is_changeable"), QStringLiteral("yes"));
     const int bodies = sim.parameter(QStringLiteral("body number_of_bodies standard")).toInt();
     for (int b = 1; b <= bodies; ++b)
         sim.setParameter(bodyKey(QStringLiteral("inertial_sensor"), QStringLiteral("standard"), b), QStringLiteral("none"));

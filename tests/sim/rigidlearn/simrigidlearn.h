@@ -10,7 +10,8 @@
 //   new calibration into the body and is refused when there is none or the
 //   body does not exist;
 // - "status number_of_marker" rising by one with every read while a
-//   calibration runs (status "cal");
+//   calibration runs (status "cal"), up to the new calibration's markers;
+// - "config is_changeable" (yes), which the dialog reads for the lock;
 // - the target library: "targetlib ..." parameters of the targets and the
 //   groups, "milvor2 targetlib check_custom_calibration" and
 //   "milvor2 targetlib reset_target_status_tracked" (every target untracked);
