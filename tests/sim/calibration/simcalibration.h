@@ -45,6 +45,11 @@ struct SimCalibrationScript
 // runs. Call once per simulator, before the front end connects.
 void installCalibration(ControllerSim &sim, const SimCalibrationScript &script);
 
+// A calibration of one step that runs runMs and then calculates for
+// calculateMs; descriptions without quotes.
+SimCalibrationType oneStepCalibration(const QString &name, const QString &description, const QString &stepDescription,
+                                      int runMs, int calculateMs);
+
 // A body calibration of one step that runs 3 s and a target library
 // identification of 5 s, as a person sees them.
 SimCalibrationScript defaultCalibrationScript();

@@ -5,69 +5,36 @@
 // calibration runs and the body calibration's parameters and target library,
 // and what the tests read off the body calibration dialog.
 
-#include "backendversions.h"
+#include "bodycalibrationdlg.h"
 #include "calibrationprogressdlg.h"
-#include "controllersim.h"
-#include "iomanagerudptcp.h"
 #include "modalscript.h"
-#include "recording.h"
 #include "simbodies.h"
 #include "simcalibration.h"
+#include "simconnection.h"
 #include "simrigidlearn.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QWidget>
 
-#include <memory>
-
-struct RigidlearnFixture
+struct RigidlearnFixture : SimConnection
 {
-    ControllerSim sim;
-    RecordingBoxProvider boxes;
-    RecordingReceiver events;
-    std::unique_ptr<IOManagerUdpTcp> io;
-    BackendVersions versions{VersionTriple(2, 14, 1), VersionTriple(1, 12, 0), VersionTriple(1, 4, 2), QString()};
     QWidget mainWindow;
 
     // identifyMs: how long an identification runs.
     bool connect(int identifyMs = 60000)
     {
-        if (!sim.startOnFreeAddress())
-            return false;
-        SimCalibrationScript script;
-        SimCalibrationStep step;
-        step.runMs = 300;
-        SimCalibrationType body;
-        body.name = QStringLiteral("body");
-        body.steps = {step};
-        body.calculateMs = 50;
-        step.runMs = identifyMs;
-        SimCalibrationType targetlib;
-        targetlib.name = QStringLiteral("targetlib");
-        targetlib.steps = {step};
-        targetlib.calculateMs = 50;
-        script.types = {body, targetlib};
-        installCalibration(sim, script);
-        simarea::bodies(sim);
-        simarea::rigidlearn(sim);
         CalibrationProgressDlg::setPollIntervalMs(20);
-        io.reset(new IOManagerUdpTcp(&boxes));
-        io->registerReceiver("standard", &events);
-        uint16_t dataPort = 0;
-        const QByteArray host = sim.addressText().toLatin1();
-        if (io->connectToController(host.constData(), sim.port(), &dataPort) != 0)
-            return false;
-        sim.clearReceived();
-        return true;
-    }
-    void setProtocol(int major, int minor) { versions.protocolVersion = VersionTriple(major, minor, 0); }
-    ~RigidlearnFixture()
-    {
-        if (io)
-            io->unregisterReceiver("standard", &events);
+        return connectWith([identifyMs](ControllerSim &sim) {
+            installCalibration(sim, {{oneStepCalibration("body", "Body calibration", "Move the body", 300, 50),
+                                      oneStepCalibration("targetlib", "Target library identification",
+                                                         "Show the targets", identifyMs, 50)}});
+            simarea::bodies(sim);
+            simarea::rigidlearn(sim);
+        });
     }
 
     // Commands of the front end, "milvor2 " left off.
@@ -90,6 +57,19 @@ struct RigidlearnFixture
     }
     QStringList eventTexts() const { return events.texts(); }
 };
+
+// Opens the dialog as the menu does, runs whileOpen in it and closes it with
+// Exit, as the operator would.
+inline void openAndClose(BodyCalibrationDlg &dlg, const std::function<void()> &whileOpen = {})
+{
+    ModalScript script;
+    script.then([&dlg, whileOpen](QWidget *) {
+        if (whileOpen)
+            whileOpen();
+        dlg.findChild<QPushButton *>("pushButton_exit")->click();
+    });
+    dlg.update_and_exec();
+}
 
 // "text|data" of every entry, the current one marked with '*'.
 inline QStringList comboEntries(const QComboBox *box)

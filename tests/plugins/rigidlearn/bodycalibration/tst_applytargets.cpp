@@ -45,9 +45,7 @@ class TestApplyTargets : public QObject
         {
             f.setProtocol(1, minor);
             dlg.reset(new BodyCalibrationDlg(f.io.get(), &f.mainWindow, &f.versions));
-            ModalScript script;
-            script.then([this](QWidget *) { dlg->findChild<QPushButton *>("pushButton_exit")->click(); });
-            dlg->update_and_exec();
+            openAndClose(*dlg);
             library = dlg->targetLibraryPage();
             for (const QString &id : ids) {
                 if (f.sim.parameter("targetlib target_status_tracked " + id) == "no")

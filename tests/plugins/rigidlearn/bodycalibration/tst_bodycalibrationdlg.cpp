@@ -51,15 +51,10 @@ class TestBodyCalibrationDlg : public QObject
     static void clickExit(QWidget *dlg) { dlg->findChild<QPushButton *>("pushButton_exit")->click(); }
 
     // Opens the dialog from the menu, looks at it and closes it with Exit.
-    static Seen openAndClose(BodyCalibrationDlg &dlg)
+    static Seen lookWhileOpen(BodyCalibrationDlg &dlg)
     {
         Seen seen;
-        ModalScript script;
-        script.then([&](QWidget *) {
-            seen = look(dlg);
-            clickExit(&dlg);
-        });
-        dlg.update_and_exec();
+        openAndClose(dlg, [&] { seen = look(dlg); });
         return seen;
     }
 
@@ -98,7 +93,7 @@ private slots:
         BodyCalibrationDlg dlg(f.io.get(), &f.mainWindow, &f.versions);
         f.sim.clearReceived();
 
-        const Seen seen = openAndClose(dlg);
+        const Seen seen = lookWhileOpen(dlg);
 
         QTEST(f.commands().contains("get config is_changeable"), "lockRead");
         QCOMPARE(seen.lockIcon, locked);
@@ -132,7 +127,7 @@ private slots:
         BodyCalibrationDlg dlg(f.io.get(), &f.mainWindow, &f.versions);
         f.sim.clearReceived();
 
-        const Seen seen = openAndClose(dlg);
+        const Seen seen = lookWhileOpen(dlg);
 
         QVERIFY(seen.errorVisible);
         QCOMPARE(seen.error, QString("<b><font color=red>Tracking is not available!</font></b>"));
@@ -191,7 +186,7 @@ private slots:
 
         // The next opening from the menu answers nobody, and leaves the body
         // list free again.
-        const Seen menu = openAndClose(dlg);
+        const Seen menu = lookWhileOpen(dlg);
         QVERIFY(menu.bodiesEnabled);
         QCOMPARE(openerReceiver.messages().size(), 1);
         QVERIFY(script.unexpected().isEmpty());

@@ -32,9 +32,7 @@ class TestTargetLibrary : public QObject
         {
             f.setProtocol(1, minor);
             dlg.reset(new BodyCalibrationDlg(f.io.get(), &f.mainWindow, &f.versions));
-            ModalScript script;
-            script.then([this](QWidget *) { dlg->findChild<QPushButton *>("pushButton_exit")->click(); });
-            dlg->update_and_exec();
+            openAndClose(*dlg);
             library = dlg->targetLibraryPage();
         }
         template<typename T>

@@ -8,6 +8,7 @@
 #include "controllersim.h"
 #include "iomanagerudptcp.h"
 #include "modalscript.h"
+#include "simconnection.h"
 #include "recording.h"
 #include "simbodies.h"
 
@@ -42,34 +43,9 @@ inline QByteArray fileBytes(const QString &path)
     return f.readAll();
 }
 
-struct BodyFixture
+struct BodyFixture : SimConnection
 {
-    ControllerSim sim;
-    RecordingBoxProvider boxes;
-    RecordingReceiver events;
-    std::unique_ptr<IOManagerUdpTcp> io;
-    BackendVersions versions{VersionTriple(2, 14, 1), VersionTriple(1, 12, 0), VersionTriple(1, 4, 2), QString()};
-
-    bool connect()
-    {
-        if (!sim.startOnFreeAddress())
-            return false;
-        installBodies(sim);
-        io.reset(new IOManagerUdpTcp(&boxes));
-        io->registerReceiver("standard", &events);
-        uint16_t dataPort = 0;
-        const QByteArray host = sim.addressText().toLatin1();
-        if (io->connectToController(host.constData(), sim.port(), &dataPort) != 0)
-            return false;
-        sim.clearReceived();
-        return true;
-    }
-    void setProtocol(int major, int minor) { versions.protocolVersion = VersionTriple(major, minor, 0); }
-    ~BodyFixture()
-    {
-        if (io)
-            io->unregisterReceiver("standard", &events);
-    }
+    bool connect() { return connectWith(installBodies); }
 };
 
 #endif
