@@ -329,6 +329,42 @@ private slots:
         QCOMPARE(p.child<QStackedWidget>("stackedWidget")->currentIndex(), 0);
     }
 
+    // A type whose name, description or count cannot be read is left out;
+    // the other types' bodies stay.
+    void unreadableBodyTypeIsLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("read");
+        QTest::newRow("name") << QByteArray("milvor2 get body type t02");
+        QTest::newRow("description") << QByteArray("milvor2 get body type_desc hovrik");
+        QTest::newRow("count") << QByteArray("milvor2 get body number_of_bodies hovrik");
+    }
+    void unreadableBodyTypeIsLeftOut()
+    {
+        QFETCH(QByteArray, read);
+        Page p;
+        QVERIFY(p.f.connect());
+        setBodyTypes(p.f.sim, {{"standard", "Standard", 1}, {"hovrik", "Device", 1}});
+        SimBody device;
+        device.type = "hovrik";
+        setBody(p.f.sim, device);
+        p.f.sim.overrideReply(read, "milvor2 err -2 \"unknown parameter\"");
+        p.dlg.reset(new BodyCalibrationDlg(p.f.io.get(), &p.f.mainWindow, &p.f.versions));
+        p.custom = p.dlg->customPage();
+        p.custom->refresh();
+        QCOMPARE(comboEntries(p.combo("comboBox_bodies")), QStringList{"*Pointer (Standard 01)|standard b01"});
+    }
+
+    void unreadableMarkerCountShowsNoCount()
+    {
+        Page p;
+        QVERIFY(p.open());
+        p.f.sim.overrideReply("milvor2 get status number_of_marker", "milvor2 err -2 \"unknown parameter\"");
+        ModalScript script;
+        const QStringList hints = calibrate(p, "pushButton_3", script);
+        QVERIFY(p.f.commands().contains("get status number_of_marker"));
+        QCOMPARE(hints.filter("detected markers"), QStringList());
+    }
+
     void noBodiesDisablesThePage()
     {
         Page p;
