@@ -355,19 +355,28 @@ void installCalibration(ControllerSim &sim, const SimCalibrationScript &script)
     });
 }
 
-SimCalibrationScript defaultCalibrationScript()
+SimCalibrationType oneStepCalibration(const QString &name, const QString &description, const QString &stepDescription,
+                                      int runMs, int calculateMs)
 {
     SimCalibrationStep step;
-    step.pause = QStringLiteral("no 5");
-    step.description = QStringLiteral("\"Move the body through the measurement volume\"");
-    step.duration = QStringLiteral("3.0");
-    step.runMs = 3000;
-    SimCalibrationType body;
-    body.name = QStringLiteral("body");
-    body.description = QStringLiteral("\"Body calibration\"");
-    body.steps = {step};
-    body.calculateMs = 500;
-    return SimCalibrationScript{{body}};
+    step.description = QLatin1Char('"') + stepDescription + QLatin1Char('"');
+    step.duration = QString::number(runMs / 1000.0, 'f', 1);
+    step.runMs = runMs;
+    SimCalibrationType type;
+    type.name = name;
+    type.description = QLatin1Char('"') + description + QLatin1Char('"');
+    type.steps = {step};
+    type.calculateMs = calculateMs;
+    return type;
+}
+
+SimCalibrationScript defaultCalibrationScript()
+{
+    return SimCalibrationScript{
+        {oneStepCalibration(QStringLiteral("body"), QStringLiteral("Body calibration"),
+                            QStringLiteral("Move the body through the measurement volume"), 3000, 500),
+         oneStepCalibration(QStringLiteral("targetlib"), QStringLiteral("Target library identification"),
+                            QStringLiteral("Show the targets to the cameras"), 5000, 200)}};
 }
 
 void simarea::calibration(ControllerSim &sim)

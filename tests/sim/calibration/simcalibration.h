@@ -58,7 +58,13 @@ void installCalibration(ControllerSim &sim, const SimCalibrationScript &script);
 // Call before the simulator starts.
 void addCalibrationType(ControllerSim &sim, const SimCalibrationType &type);
 
-// A body calibration of one step that runs 3 s, as a person sees it.
+// A calibration of one step that runs runMs and then calculates for
+// calculateMs; descriptions without quotes.
+SimCalibrationType oneStepCalibration(const QString &name, const QString &description, const QString &stepDescription,
+                                      int runMs, int calculateMs);
+
+// A body calibration of one step that runs 3 s and a target library
+// identification of 5 s, as a person sees them.
 SimCalibrationScript defaultCalibrationScript();
 
 namespace simarea {

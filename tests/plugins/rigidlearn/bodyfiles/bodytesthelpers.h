@@ -4,7 +4,7 @@
 // Shared by the body file tests: a connection to the simulated controller
 // with the body model, and a script of answers for modal dialogs.
 
-#include "modalanswerer.h"
+#include "modalscript.h"
 #include "simbodies.h"
 #include "simconnection.h"
 
@@ -57,13 +57,5 @@ struct BodyFixture : SimConnection
     void setProtocol(int major, int minor) { versions.protocolVersion = VersionTriple(major, minor, 0); }
 };
 
-// Each modal dialog that opens gets the next step; a modal dialog that no
-// step is left for is closed after a while and recorded as unexpected.
-class ModalScript : public ModalAnswerer
-{
-public:
-    ModalScript() { closeUnansweredAfter(3000); }
-    int remaining() const { return pending(); }
-};
 
 #endif

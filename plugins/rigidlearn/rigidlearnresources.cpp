@@ -1,0 +1,8 @@
+#include "rigidlearnresources.h"
+
+#include <QtGlobal>
+
+void initRigidlearnResources()
+{
+    Q_INIT_RESOURCE(rigidlearn);
+}
