@@ -39,6 +39,31 @@ const char TemperatureFull[] =
     "border-right: 0.5px solid black; border-top: 2px solid black; border-bottom: 3px solid black; margin:2px; "
     "margin-left: 5px; margin-right: 5px;} QProgressBar::chunk {background-color: #4CFF00; border-radius: 2px;}";
 
+// The style of each level: below 0 "no data" (the bar shows 0), below
+// greenFrom red, below 100 green, from 100 full.
+struct LevelStyles
+{
+    const char *noData;
+    const char *red;
+    int greenFrom;
+    const char *green;
+    const char *full;
+};
+
+// Through the base class, so that the bars' own setValue is not called again.
+void showLevel(QProgressBar *bar, int value, const LevelStyles &styles)
+{
+    const char *style = value < 0 ? styles.noData
+                        : value >= 100 ? styles.full
+                        : value >= styles.greenFrom ? styles.green
+                                                    : styles.red;
+    bar->setStyleSheet(QLatin1String(style));
+    bar->setValue(value < 0 ? 0 : value);
+}
+
+const LevelStyles BatteryStyles{BatteryNoData, BatteryRed, 20, BatteryGreen, BatteryFull};
+const LevelStyles TemperatureStyles{TemperatureNoData, TemperatureRed, 95, TemperatureGreen, TemperatureFull};
+
 }
 
 BatteryBar::BatteryBar(QWidget *parent) : QProgressBar(parent)
@@ -51,18 +76,7 @@ BatteryBar::BatteryBar(QWidget *parent) : QProgressBar(parent)
 
 void BatteryBar::setValue(int _value)
 {
-    if (_value < 0) {
-        setStyleSheet(QLatin1String(BatteryNoData));
-        QProgressBar::setValue(0);
-        return;
-    }
-    if (_value >= 100)
-        setStyleSheet(QLatin1String(BatteryFull));
-    else if (_value >= 20)
-        setStyleSheet(QLatin1String(BatteryGreen));
-    else
-        setStyleSheet(QLatin1String(BatteryRed));
-    QProgressBar::setValue(_value);
+    showLevel(this, _value, BatteryStyles);
 }
 
 void BatteryBar::setValue(double _value)
@@ -81,18 +95,7 @@ TemperatureBar::TemperatureBar(QWidget *parent) : QProgressBar(parent)
 
 void TemperatureBar::setValue(int _value)
 {
-    if (_value < 0) {
-        setStyleSheet(QLatin1String(TemperatureNoData));
-        QProgressBar::setValue(0);
-        return;
-    }
-    if (_value >= 100)
-        setStyleSheet(QLatin1String(TemperatureFull));
-    else if (_value >= 95)
-        setStyleSheet(QLatin1String(TemperatureGreen));
-    else
-        setStyleSheet(QLatin1String(TemperatureRed));
-    QProgressBar::setValue(_value);
+    showLevel(this, _value, TemperatureStyles);
 }
 
 void TemperatureBar::setValue(double _value)
@@ -102,7 +105,6 @@ void TemperatureBar::setValue(double _value)
 
 void TemperatureBar::setTemperature(double _temp)
 {
-    // The degree sign as a code point: a UTF-8 literal would be read
-    // differently by Latin-1 based tools.
+    // The degree sign as a code point: Qt reads a char literal as UTF-8.
     setFormat(QStringLiteral("%1").arg(_temp, 0, 'f', 1) + QChar(0x00B0) + QLatin1Char('C'));
 }
