@@ -32,7 +32,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         int rounds = 0;
-        while (clock.elapsed() < 3000) {
+        // At least three rounds, more while within three seconds.
+        while (rounds < 3 || clock.elapsed() < 3000) {
             QVERIFY(f.startMeasurement());
             display->show();
             QTRY_VERIFY(t3->rowCount() == 300 && cellBackground(t6, 3, 0) == QColor(Qt::green));
@@ -43,7 +44,6 @@ private slots:
             QVERIFY(f.stopMeasurement());
             ++rounds;
         }
-        QVERIFY(rounds > 1);
 
         QVERIFY(f.startMeasurement());
         display->show();
