@@ -1,0 +1,218 @@
+// The data display under load: 1000 frames/s, each one datagram with an
+// "fr" line, a "6d" line of 50 bodies and a "3d" line of 300 markers, sent
+// side by side to the connection's data port, where the real data thread
+// hands them to a shown Readout, and to a bare newest-only receive loop on a
+// socket of the same kind. The commands go to the simulated controller.
+//
+// Prints one line:
+//   readout: <ratio> of bare receive, gui <pct>% of a core
+// ratio: the data thread's lines per CPU second over the bare loop's (the
+// ceiling of this machine); gui: the GUI thread's share of one core while
+// the 200 ms redraws run.
+//
+// Usage: bench_readout [--seconds S]
+
+#include "backendversions.h"
+#include "controllersim.h"
+#include "iomanagerudptcp.h"
+#include "readout.h"
+#include "requester.h"
+#include "simareas.h"
+#include "simdatalines.h"
+#include "sockio.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const int Rate = 1000;
+const int Bodies = 50;
+const int Markers = 300;
+const int LinesPerFrame = 3;
+
+double now(clockid_t clock)
+{
+    timespec ts;
+    clock_gettime(clock, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// Learns the data thread's CPU clock and counts frames from the "fr" lines.
+class FrameCounter : public Requester
+{
+public:
+    int receiveData(const char *, const char *) override
+    {
+        if (!known.load(std::memory_order_relaxed)) {
+            pthread_getcpuclockid(pthread_self(), &clock);
+            known.store(true, std::memory_order_release);
+        }
+        frames.fetch_add(1, std::memory_order_relaxed);
+        return 0;
+    }
+    void measurementStarted() override {}
+    void measurementStopped() override {}
+    std::atomic<bool> known{false};
+    clockid_t clock = CLOCK_THREAD_CPUTIME_ID;
+    std::atomic<long long> frames{0};
+};
+
+class BareReceiver
+{
+public:
+    BareReceiver()
+    {
+        sockioUdpOpen(&socket, 0, SOCKIO_UDP_ANY_PORT);
+        if (socket)
+            sockioLocalAddress(socket, nullptr, &port);
+        thread = std::thread([this] {
+            std::vector<char> buffer(131073);
+            pthread_getcpuclockid(pthread_self(), &clock);
+            ready = true;
+            while (!stop.load(std::memory_order_relaxed))
+                if (sockioUdpReceive(socket, buffer.data(), 131072, 100000, SOCKIO_RECV_NEWEST) > 0)
+                    frames.fetch_add(1, std::memory_order_relaxed);
+        });
+        while (!ready)
+            std::this_thread::yield();
+    }
+    ~BareReceiver()
+    {
+        stop = true;
+        thread.join();
+        sockioClose(socket);
+    }
+    SockioSocket *socket = nullptr;
+    uint16_t port = 0;
+    clockid_t clock = CLOCK_THREAD_CPUTIME_ID;
+    std::atomic<long long> frames{0};
+    std::atomic<bool> ready{false};
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+// Paced sends from the controller's address (the data thread takes data only
+// from there) to both ports, which of them first alternating.
+void sendPaced(uint32_t from, const std::vector<uint16_t> &ports, const std::vector<QByteArray> &frames,
+               double seconds)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in self;
+    std::memset(&self, 0, sizeof self);
+    self.sin_family = AF_INET;
+    self.sin_addr.s_addr = htonl(from);
+    ::bind(fd, reinterpret_cast<sockaddr *>(&self), sizeof self);
+    const double start = now(CLOCK_MONOTONIC);
+    double due = start;
+    for (long long i = 0; now(CLOCK_MONOTONIC) - start < seconds; ++i, due += 1.0 / Rate) {
+        while (now(CLOCK_MONOTONIC) < due)
+            std::this_thread::yield();
+        const QByteArray &d = frames[size_t(i) % frames.size()];
+        for (size_t t = 0; t < ports.size(); ++t) {
+            sockaddr_in to = self;
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            to.sin_port = htons(ports[(t + size_t(i)) % ports.size()]);
+            ::sendto(fd, d.constData(), size_t(d.size()), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+        }
+    }
+    ::close(fd);
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    double seconds = 5;
+    for (int i = 1; i + 1 < argc; i += 2)
+        if (std::strcmp(argv[i], "--seconds") == 0)
+            seconds = std::atof(argv[i + 1]);
+
+    ControllerSim sim;
+    installAllAreas(sim);
+    sim.setParameter("standard number_of_bodies", QString::number(Bodies));
+    for (int b = 1; b <= Bodies; ++b)
+        sim.setParameter(QStringLiteral("body calibrated standard b%1").arg(b, 2, 10, QChar('0')), "yes");
+    sim.setParameter("inertial available", "no");
+    // The benchmark sends the lines itself.
+    for (const char *kind : {"6d", "3d"})
+        sim.setScriptedLines(kind, [](quint64) { return QList<QByteArray>(); });
+    if (!sim.startOnFreeAddress()) {
+        std::fprintf(stderr, "no simulator\n");
+        return 1;
+    }
+
+    IOManagerUdpTcp io(nullptr);
+    uint16_t dataPort = 0;
+    if (io.connectToController(sim.addressText().toLatin1().constData(), sim.port(), &dataPort) != 0
+        || io.setParameter("output net chmon udp my_ip %hu", dataPort) != 0) {
+        std::fprintf(stderr, "cannot connect\n");
+        return 1;
+    }
+    // Protocol 1.11: the display reads "6d" lines.
+    BackendVersions versions(VersionTriple(2, 14, 1), VersionTriple(1, 11, 0), VersionTriple(1, 4, 2), QString());
+    Readout display(&io, nullptr, &versions, QStringLiteral("v0.0.0-bench"));
+    display.show();
+    FrameCounter counter;
+    io.subscribeData("fr", &counter);
+    char reply[IOManager::TextSize];
+    if (io.sendCommand(reply, "milvor2 tracking start") != 0 || !io.isDataThreadRunning()) {
+        std::fprintf(stderr, "no measurement\n");
+        return 1;
+    }
+
+    std::vector<QByteArray> frames;
+    for (int i = 0; i < 256; ++i) {
+        SimFrame f;
+        f.counter = quint64(i);
+        f.seconds = i / double(Rate);
+        f.bodies = Bodies;
+        f.markers = Markers;
+        frames.push_back(simFrameDatagram(f, {"fr", "6d", "3d"}));
+    }
+    const uint32_t from = ntohl(inet_addr(sim.addressText().toLatin1().constData()));
+    BareReceiver bare;
+    while (!counter.known.load())
+        sendPaced(from, {dataPort}, {QByteArray("fr 0\r\n")}, 0.01);
+
+    const long long data0 = counter.frames, bare0 = bare.frames;
+    const double dataCpu0 = now(counter.clock), bareCpu0 = now(bare.clock);
+    const double gui0 = now(CLOCK_THREAD_CPUTIME_ID), wall0 = now(CLOCK_MONOTONIC);
+    std::thread sender([&] { sendPaced(from, {dataPort, bare.port}, frames, seconds); });
+    QEventLoop loop;
+    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
+    sender.join();
+    const double wall = now(CLOCK_MONOTONIC) - wall0;
+    const double gui = now(CLOCK_THREAD_CPUTIME_ID) - gui0;
+    usleep(100000);
+    const double dataLines = double(counter.frames - data0) * LinesPerFrame;
+    const double bareLines = double(bare.frames - bare0) * LinesPerFrame;
+    const double dataRate = dataLines / (now(counter.clock) - dataCpu0);
+    const double bareRate = bareLines / (now(bare.clock) - bareCpu0);
+
+    io.sendCommand(reply, "milvor2 tracking stop");
+    io.unsubscribeData("fr", &counter);
+    std::fprintf(stderr, "data thread %.0f lines/CPU-s (%.0f lines), bare %.0f lines/CPU-s (%.0f lines)\n", dataRate,
+                 dataLines, bareRate, bareLines);
+    std::printf("readout: %.2f of bare receive, gui %.1f%% of a core\n", bareRate > 0 ? dataRate / bareRate : 0.0,
+                100.0 * gui / wall);
+    return 0;
+}
