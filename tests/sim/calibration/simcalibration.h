@@ -10,7 +10,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class ControllerSim;
+class SimParameterStore;
 
 struct SimCalibrationStep
 {
@@ -34,6 +37,9 @@ struct SimCalibrationType
     int calculateMs = 100;                    // after the last step: "cal" at progress 1
     QString ending = QStringLiteral("none");  // status active and step_active afterwards
     QString error = QStringLiteral("-12 \"Calibration failed\""); // "status err" after an "err" ending
+    // What a run leaves in the store when it reaches its ending (not when
+    // stopped); runs with the simulator's state locked.
+    std::function<void(SimParameterStore &params)> finished;
 };
 
 struct SimCalibrationScript
@@ -45,7 +51,11 @@ struct SimCalibrationScript
 // runs. Call once per simulator, before the front end connects.
 void installCalibration(ControllerSim &sim, const SimCalibrationScript &script);
 
-// A body calibration of one step that runs 3 s, as a person sees it.
+// A body calibration of one step that runs 3 s, as a person sees it, and a
+// static reflex scan of one step (1.5 s, no pause) that leaves one scanned
+// area ("camera number_of_scanned_areas cNN", "camera scanned_area cNN t01")
+// for every camera whose "camera static_reflex_skip cNN" reads "yes" and
+// none for the others.
 SimCalibrationScript defaultCalibrationScript();
 
 namespace simarea {
