@@ -9,6 +9,7 @@
 #include "monitormodemaster.h"
 #include "monitormodewidget.h"
 #include "monitormodewindow.h"
+#include "simcalibration.h"
 #include "startreflexscanwidget.h"
 
 #include <QAction>
@@ -42,6 +43,9 @@ struct MonitorFixture : FlatviewFixture
     std::unique_ptr<StartReflexScanWidget> scan;
     std::unique_ptr<MonitorModeMaster> master;
     BusyAtIo *busyIo = nullptr;
+
+    // With the controller's calibration runs, the reflex scan among them.
+    MonitorFixture() { simarea::calibration(sim); }
 
     // cameras present; storedPerTab empty: no "num_cam_per_tab" stored.
     bool start(int cameras, const QString &storedPerTab = QString(), bool instrumented = false)
