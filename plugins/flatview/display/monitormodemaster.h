@@ -28,9 +28,9 @@
 #include <mutex>
 #include <vector>
 
-class BackendVersions;
+struct BackendVersions;
 class CameraNode;
-class CameraStatusRecord;
+struct CameraStatusRecord;
 class IOManager;
 class MonitorModeDockWidget;
 class MonitorModeMessageReceiver;

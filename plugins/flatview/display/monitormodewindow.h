@@ -9,7 +9,7 @@
 #include <QDockWidget>
 #include <QWidget>
 
-class BackendVersions;
+struct BackendVersions;
 class CameraNode;
 class IOManager;
 class MonitorModeMaster;

@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-class BackendVersions;
+struct BackendVersions;
 class IOManager;
 class QAction;
 
