@@ -29,11 +29,12 @@ struct FlatviewFixture
 
     FlatviewFixture() { simarea::flatview(sim); }
 
-    bool connect()
+    // connection: an instrumented connection made with &boxes, or null.
+    bool connect(IOManagerUdpTcp *connection = nullptr)
     {
         if (!sim.startOnFreeAddress())
             return false;
-        io.reset(new IOManagerUdpTcp(&boxes));
+        io.reset(connection ? connection : new IOManagerUdpTcp(&boxes));
         const QByteArray host = sim.addressText().toLatin1();
         if (io->connectToController(host.constData(), sim.port(), &dataPort) != 0)
             return false;

@@ -124,6 +124,8 @@ void CalibrationMachine::advance(SimState &state)
     }
     if (m_type->ending == QLatin1String("err"))
         m_lastError = m_type->error;
+    if (m_type->finished)
+        m_type->finished(state.params);
     finish(state, m_type->ending);
 }
 
@@ -372,11 +374,36 @@ SimCalibrationType oneStepCalibration(const QString &name, const QString &descri
 
 SimCalibrationScript defaultCalibrationScript()
 {
+    SimCalibrationStep scanStep;
+    scanStep.pause = QStringLiteral("no 0");
+    scanStep.description = QStringLiteral("\"Keep the volume free of markers\"");
+    scanStep.duration = QStringLiteral("1.5");
+    scanStep.runMs = 1500;
+    SimCalibrationType reflexScan;
+    reflexScan.name = QStringLiteral("reflex_scan");
+    reflexScan.description = QStringLiteral("\"Static reflex scan\"");
+    reflexScan.steps = {scanStep};
+    reflexScan.calculateMs = 100;
+    reflexScan.finished = [](SimParameterStore &params) {
+        const int cameras = params.value(QStringLiteral("camera number_of_cameras")).toInt();
+        for (int c = 1; c <= cameras; ++c) {
+            const QString camera = QStringLiteral(" c%1").arg(c, 2, 10, QLatin1Char('0'));
+            const bool on = params.value(QStringLiteral("camera static_reflex_skip") + camera) == QLatin1String("yes");
+            params.set(QStringLiteral("camera number_of_scanned_areas") + camera, on ? QStringLiteral("1") : QStringLiteral("0"));
+            if (on) {
+                // A reflex near the image centre, a little different per camera.
+                const double x0 = 0.4 + 0.01 * c;
+                params.set(QStringLiteral("camera scanned_area") + camera + QStringLiteral(" t01"),
+                           QStringLiteral("%1 %2 0.400 0.450").arg(x0, 0, 'f', 3).arg(x0 + 0.05, 0, 'f', 3));
+            }
+        }
+    };
     return SimCalibrationScript{
         {oneStepCalibration(QStringLiteral("body"), QStringLiteral("Body calibration"),
                             QStringLiteral("Move the body through the measurement volume"), 3000, 500),
          oneStepCalibration(QStringLiteral("targetlib"), QStringLiteral("Target library identification"),
-                            QStringLiteral("Show the targets to the cameras"), 5000, 200)}};
+                            QStringLiteral("Show the targets to the cameras"), 5000, 200),
+         reflexScan}};
 }
 
 void simarea::calibration(ControllerSim &sim)

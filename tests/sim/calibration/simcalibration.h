@@ -10,7 +10,10 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class ControllerSim;
+class SimParameterStore;
 
 struct SimCalibrationStep
 {
@@ -42,6 +45,9 @@ struct SimCalibrationType
     // number_of_cameras": each camera's own share of the run, the first
     // done earliest, every one at 1 when the run has ended.
     bool cameraProgress = false;
+    // What a run leaves in the store when it reaches its ending (not when
+    // stopped); runs with the simulator's state locked.
+    std::function<void(SimParameterStore &params)> finished;
 };
 
 struct SimCalibrationScript
@@ -64,7 +70,11 @@ SimCalibrationType oneStepCalibration(const QString &name, const QString &descri
                                       int runMs, int calculateMs);
 
 // A body calibration of one step that runs 3 s and a target library
-// identification of 5 s, as a person sees them.
+// identification of 5 s, as a person sees them, and a static reflex scan of
+// one step (1.5 s, no pause) that leaves one scanned area ("camera
+// number_of_scanned_areas cNN", "camera scanned_area cNN t01") for every
+// camera whose "camera static_reflex_skip cNN" reads "yes" and none for the
+// others.
 SimCalibrationScript defaultCalibrationScript();
 
 namespace simarea {

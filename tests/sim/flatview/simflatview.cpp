@@ -90,6 +90,73 @@ bool handleAreaSet(SimState &state, const QByteArray &command, QByteArray *reply
     return true;
 }
 
+QString unquoted(QString text)
+{
+    return text.remove(QLatin1Char('"'));
+}
+
+const QString kRemoteValue = QStringLiteral("remotestore value ");
+
+// The remote store, the scanned areas' acceptance and the marks of all cameras.
+bool handleMonitorCommand(SimState &state, const QByteArray &command, QByteArray *reply)
+{
+    const QStringList words = SimParameterStore::splitWords(QString::fromLatin1(command));
+    if (words.size() < 5 || words.at(0) != QLatin1String("milvor2"))
+        return false;
+    const QString verb = words.at(1);
+    if (words.at(2) == QLatin1String("remotestore") && words.size() >= 5) {
+        const QString key = unquoted(words.at(4));
+        const QString stored = state.params.value(kRemoteValue + key);
+        const QByteArray echo = "milvor2 set remotestore " + words.at(3).toLatin1() + " \"" + key.toLatin1() + "\" ";
+        if (verb == QLatin1String("get") && words.size() == 5 && words.at(3) == QLatin1String("key_exists")) {
+            *reply = echo + (stored.isNull() ? "no" : "yes");
+            return true;
+        }
+        if (verb == QLatin1String("get") && words.size() == 5 && words.at(3) == QLatin1String("value")) {
+            *reply = stored.isNull() ? err("no such key") : echo + '"' + stored.toLatin1() + '"';
+            return true;
+        }
+        if (verb == QLatin1String("set") && words.size() == 6 && words.at(3) == QLatin1String("value")) {
+            state.params.set(kRemoteValue + key, unquoted(words.at(5)));
+            *reply = "milvor2 ok";
+            return true;
+        }
+        *reply = err("bad remotestore command");
+        return true;
+    }
+    if (verb != QLatin1String("set") || words.at(2) != QLatin1String("camera"))
+        return false;
+    const int cameras = state.params.value(QStringLiteral("camera number_of_cameras")).toInt();
+    if (words.size() == 5 && words.at(3) == QLatin1String("accept_scanned_areas")) {
+        const int camera = numberAfter(words.at(4), QLatin1Char('c'));
+        if (camera < 1 || camera > cameras) {
+            *reply = err("no such camera");
+            return true;
+        }
+        const QString c = QStringLiteral(" c") + twoDigits(camera);
+        const int n = state.params.value(QStringLiteral("camera number_of_scanned_areas") + c).toInt();
+        state.params.set(QStringLiteral("camera number_of_areas") + c, QString::number(n));
+        for (int t = 1; t <= n; ++t) {
+            const QString suffix = c + QStringLiteral(" t") + twoDigits(t);
+            state.params.set(QStringLiteral("camera area") + suffix,
+                             state.params.value(QStringLiteral("camera scanned_area") + suffix));
+        }
+        *reply = "milvor2 ok";
+        return true;
+    }
+    if (words.size() == 6 && words.at(3) == QLatin1String("display_mark") && words.at(4) == QLatin1String("all")) {
+        if (words.at(5) != QLatin1String("no") && words.at(5) != QLatin1String("yes")) {
+            *reply = err("bad value");
+            return true;
+        }
+        for (int c = 1; c <= cameras; ++c)
+            state.params.set(QStringLiteral("camera display_mark c") + twoDigits(c), words.at(5));
+        *reply = "milvor2 ok";
+        return true;
+    }
+    return false;
+}
+
 void setAreas(ControllerSim &sim, const QString &countWord, const QString &areaWord, int camera,
               const QList<SimArea> &areas)
 {
@@ -183,14 +250,76 @@ void setScannedAreas(ControllerSim &sim, int camera, const QList<SimArea> &areas
     setAreas(sim, QStringLiteral("number_of_scanned_areas"), QStringLiteral("scanned_area"), camera, areas);
 }
 
+void setAggregatedStatus(ControllerSim &sim, int camera, const QString &text)
+{
+    sim.setParameter(QStringLiteral("status camera_aggregated_status c") + twoDigits(camera), text);
+}
+
+void setMissingCameras(ControllerSim &sim, const QStringList &cameras)
+{
+    sim.setParameter(QStringLiteral("tracking number_of_missing_cameras"), QString::number(cameras.size()));
+    for (int b = 0; b < cameras.size(); ++b)
+        sim.setParameter(QStringLiteral("tracking missing_camera c") + twoDigits(b + 1), cameras.at(b));
+}
+
+void setRemoteStoreValue(ControllerSim &sim, const QString &key, const QString &value)
+{
+    sim.setParameter(kRemoteValue + key, value);
+}
+
+QString remoteStoreValue(const ControllerSim &sim, const QString &key)
+{
+    return sim.parameter(kRemoteValue + key);
+}
+
+void refuseRemoteStoreWrites(ControllerSim &sim)
+{
+    sim.overrideReply(QStringLiteral("milvor2 set remotestore value"), err("remote store is read-only"));
+}
+
+void refuseTrackingStop(ControllerSim &sim, int times)
+{
+    sim.overrideReply(QStringLiteral("milvor2 tracking stop"), err("measurement cannot be stopped now"), times);
+}
+
+bool displayMark(const ControllerSim &sim, int camera)
+{
+    return sim.parameter(QStringLiteral("camera display_mark c") + twoDigits(camera)) == QLatin1String("yes");
+}
+
+namespace {
+
+void setCameraDefaults(ControllerSim &sim, int c)
+{
+    setMonitorCamera(sim, c, SimMonitorCamera());
+    setStoredAreas(sim, c, {});
+    setScannedAreas(sim, c, {});
+    const QString camera = QStringLiteral(" c") + twoDigits(c);
+    setAggregatedStatus(sim, c, QStringLiteral("0 0 0.000 0 0.000"));
+    sim.setParameter(QStringLiteral("status rays_max_intensity") + camera, QStringLiteral("0.000"));
+    sim.setParameter(QStringLiteral("tracking has_room") + camera, QStringLiteral("yes"));
+    sim.setParameter(QStringLiteral("camera display_mark") + camera, QStringLiteral("no"));
+}
+
+}
+
+void setMonitorCameraCount(ControllerSim &sim, int n)
+{
+    const int before = sim.parameter(QStringLiteral("camera number_of_cameras")).toInt();
+    sim.setParameter(QStringLiteral("camera number_of_cameras"), QString::number(n));
+    for (int c = before + 1; c <= n; ++c) {
+        sim.setParameter(QStringLiteral("camera camera c") + twoDigits(c), QStringLiteral("arc6 %1").arg(30410 + c));
+        setCameraDefaults(sim, c);
+    }
+}
+
 void simarea::flatview(ControllerSim &sim)
 {
     sim.addCommandHandler(handleAreaSet);
+    sim.addCommandHandler(handleMonitorCommand);
     sim.setParameter(QStringLiteral("camera model_desc arc6"), QStringLiteral("\"ARC-6 compact\""));
+    sim.setParameter(QStringLiteral("tracking number_of_missing_cameras"), QStringLiteral("0"));
     const int cameras = sim.parameter(QStringLiteral("camera number_of_cameras")).toInt();
-    for (int c = 1; c <= cameras; ++c) {
-        setMonitorCamera(sim, c, SimMonitorCamera());
-        setStoredAreas(sim, c, {});
-        setScannedAreas(sim, c, {});
-    }
+    for (int c = 1; c <= cameras; ++c)
+        setCameraDefaults(sim, c);
 }

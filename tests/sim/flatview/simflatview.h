@@ -12,6 +12,18 @@
 // Sets of "camera number_of_areas cNN <n>" keep the stored areas 1..n (new
 // ones read 0.000 0.000 0.000 0.000); "camera area cNN tNN" is accepted for
 // t up to the stored count.
+//
+// The monitor's polls and actions: per camera "status camera_aggregated_status
+// cNN" (rays, used rays, maximal intensity, state, value), "status
+// rays_max_intensity cNN", "tracking has_room cNN" and "camera display_mark
+// cNN"; "milvor2 set camera display_mark all no" clears every mark; the
+// missing cameras ("tracking number_of_missing_cameras", "tracking
+// missing_camera cNN" as "<model> <serial>"); "milvor2 set camera
+// accept_scanned_areas cNN" makes the camera's scanned areas its stored ones.
+// The remote key-value store: "remotestore key_exists \"<key>\"" (yes or no),
+// "remotestore value \"<key>\"" (the value in double quotes; an error reply
+// for an unknown key) and its set. The reflex scan itself is a calibration
+// type of the calibration area.
 
 #include <QByteArray>
 #include <QList>
@@ -79,6 +91,24 @@ void setStoredAreas(ControllerSim &sim, int camera, const QList<SimArea> &areas)
 // The stored areas' texts as the controller answers them ("0.100 0.300 ...").
 QStringList storedAreaTexts(const ControllerSim &sim, int camera);
 void setScannedAreas(ControllerSim &sim, int camera, const QList<SimArea> &areas);
+
+// "0 0 0.000 0 0.000" by default; any text, four values for an old camera.
+void setAggregatedStatus(ControllerSim &sim, int camera, const QString &text);
+// Each entry "<model> <serial>"; camera numbers go on after the present ones.
+void setMissingCameras(ControllerSim &sim, const QStringList &cameras);
+// value without quotes; a null value removes the key.
+void setRemoteStoreValue(ControllerSim &sim, const QString &key, const QString &value);
+// The stored text without quotes, null when the key does not exist.
+QString remoteStoreValue(const ControllerSim &sim, const QString &key);
+// Every later set of a remote store value gets an error reply.
+void refuseRemoteStoreWrites(ControllerSim &sim);
+// The next `times` (< 0: every) "milvor2 tracking stop" get an error reply
+// and leave the measurement running.
+void refuseTrackingStop(ControllerSim &sim, int times = -1);
+bool displayMark(const ControllerSim &sim, int camera);
+// "camera number_of_cameras" = n; cameras beyond the earlier count get an
+// "arc6" model with serial 30410 + number and the defaults below.
+void setMonitorCameraCount(ControllerSim &sim, int n);
 
 // The handler for area sets and, for every camera of "camera
 // number_of_cameras", suppression capable and off, no dynamic suppression,
