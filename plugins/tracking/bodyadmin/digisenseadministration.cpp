@@ -3,7 +3,6 @@
 #include "iomanager.h"
 #include "ui_digisenseadministration.h"
 
-#include <QHeaderView>
 #include <QResizeEvent>
 
 namespace {
@@ -17,17 +16,9 @@ DigisenseAdministration::DigisenseAdministration(IOManager *io, QWidget *parent,
 {
     ui->setupUi(this);
     setWhatsThis(tr("Administration of Digisense"));
-    QTableWidget *table = ui->tableWidget_digisense;
-    table->setColumnCount(6);
-    table->setHorizontalHeaderLabels(
-        {tr("ID"), tr("Active"), tr("Name"), tr("Calibration"), tr("Delete"), tr("Reset")});
-    table->setRowCount(0);
-    table->horizontalHeader()->setSectionsClickable(false);
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->verticalHeader()->hide();
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setItemDelegateForColumn(2, &editDelegate);
+    setUpBodyTable(ui->tableWidget_digisense,
+                   {tr("ID"), tr("Active"), tr("Name"), tr("Calibration"), tr("Delete"), tr("Reset")});
+    ui->tableWidget_digisense->setItemDelegateForColumn(2, &editDelegate);
     checkAvailability();
 }
 
@@ -38,17 +29,15 @@ DigisenseAdministration::~DigisenseAdministration()
 
 void DigisenseAdministration::checkAvailability()
 {
-    if (!available && protocolAtLeast(0, 17)) {
-        char reply[IOManager::TextSize] = "";
-        if (ioManager->getString(reply, "digisense available") == 0 && qstrcmp(reply, "yes") == 0) {
-            available = true;
-            registerBodyType(Digisense);
-            attachSpinBox(Digisense, ui->spinBox_digisense);
-            attachTable(Digisense, ui->tableWidget_digisense,
-                        {IdColumn, ActiveColumn, NameColumn, CalibrationColumn, DeleteColumn, ResetColumn},
-                        QStringLiteral("H%1"));
-            return;
-        }
+    // A failed read counts as not available and is not reported.
+    if (!available && protocolAtLeast(0, 17) && readsYes("digisense available")) {
+        available = true;
+        registerBodyType(Digisense);
+        attachSpinBox(Digisense, ui->spinBox_digisense);
+        attachTable(Digisense, ui->tableWidget_digisense,
+                    {IdColumn, ActiveColumn, NameColumn, CalibrationColumn, DeleteColumn, ResetColumn},
+                    QStringLiteral("H%1"));
+        return;
     }
     ui->label_error->setText(tr("<b><font color=red>Digisense is not available!</font></b>"));
 }
@@ -100,24 +89,13 @@ void DigisenseAdministration::update_tab()
 
 void DigisenseAdministration::updateView()
 {
-    QSpinBox *spin = ui->spinBox_digisense;
-    if (spin->value() < spin->maximum())
-        ui->label_error_digisense->clear();
-    else
-        ui->label_error_digisense->setText(tr("<b><font color=red>Max. number of Hands is reached!</font></b>"));
-    sizeColumns();
-}
-
-void DigisenseAdministration::sizeColumns()
-{
-    QHeaderView *header = ui->tableWidget_digisense->horizontalHeader();
-    header->setStretchLastSection(false);
-    for (int c = 0; c < ui->tableWidget_digisense->columnCount(); ++c)
-        header->setSectionResizeMode(c, c == 2 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    updateLimitLabel(ui->spinBox_digisense, ui->label_error_digisense,
+                     tr("<b><font color=red>Max. number of Hands is reached!</font></b>"));
+    sizeColumns(ui->tableWidget_digisense, 2);
 }
 
 void DigisenseAdministration::resizeEvent(QResizeEvent *event)
 {
-    sizeColumns();
+    sizeColumns(ui->tableWidget_digisense, 2);
     BodyTypeAdministrationTab::resizeEvent(event);
 }

@@ -36,7 +36,6 @@ private slots:
 
 private:
     void checkAvailability();
-    void sizeColumns();
 
     Ui::DigisenseAdministrationClass *ui;
     EditDelegate editDelegate;

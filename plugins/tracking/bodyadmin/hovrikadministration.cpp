@@ -5,7 +5,6 @@
 #include "trackingsupport.h"
 #include "ui_hovrikadministration.h"
 
-#include <QHeaderView>
 #include <QResizeEvent>
 
 namespace {
@@ -14,19 +13,6 @@ const QString Hovrik = QStringLiteral("hovrik");
 const QString Head = QStringLiteral("multiuserhovrik_head");
 
 enum Column { ModelColumn = 2, SerialPortColumn = 3, FilterColumnIndex = 5 };
-
-void setUpTable(QTableWidget *table, const QStringList &labels)
-{
-    table->setColumnCount(labels.size());
-    table->setHorizontalHeaderLabels(labels);
-    table->setRowCount(0);
-    table->horizontalHeader()->setSectionsClickable(false);
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->verticalHeader()->hide();
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-}
 
 }
 
@@ -43,8 +29,10 @@ HovrikAdministration::HovrikAdministration(IOManager *io, QWidget *parent, Backe
     filterAvailable = types.value(Hovrik).filterAvailable;
 
     QTableWidget *table = ui->tableWidget_hovrik;
-    setUpTable(table, {tr("ID"), tr("Active"), tr("Model"), tr("Serial/Port"), tr("Calibration"), tr("Filter"),
-                       tr("Delete"), tr("Reset")});
+    setUpBodyTable(table, {tr("ID"), tr("Active"), tr("Model"), tr("Serial/Port"), tr("Calibration"), tr("Filter"),
+                           tr("Delete"), tr("Reset")});
+    // No Name column, so nothing to edit.
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setColumnHidden(FilterColumnIndex, !filterAvailable);
     attachTable(Hovrik, table,
                 {IdColumn, ActiveColumn, CustomColumn, CustomColumn, CalibrationColumn, FilterColumn, DeleteColumn,
@@ -162,7 +150,8 @@ void HovrikAdministration::updateHeadTable()
     if (headMode && !headTableReady) {
         headTableReady = true;
         QTableWidget *table = ui->tableWidget_head;
-        setUpTable(table, {tr("ID"), tr("Calibrated"), tr("Delete"), tr("Reset")});
+        setUpBodyTable(table, {tr("ID"), tr("Calibrated"), tr("Delete"), tr("Reset")});
+        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         table->setColumnHidden(3, true);
         registerBodyType(Head);
         attachTable(Head, table, {IdColumn, CalibrationColumn, DeleteColumn, ResetColumn}, QStringLiteral("%1"));
@@ -185,12 +174,9 @@ void HovrikAdministration::ON_spinBox_hovriks_valueChanged(int n)
 
 void HovrikAdministration::updateView()
 {
-    QSpinBox *spin = ui->spinBox_hovriks;
-    if (spin->value() < spin->maximum())
-        ui->label_error->clear();
-    else
-        ui->label_error->setText(tr("<b><font color=red>Max. number of hovriks is reached!</font></b>"));
-    sizeColumns();
+    updateLimitLabel(ui->spinBox_hovriks, ui->label_error,
+                     tr("<b><font color=red>Max. number of hovriks is reached!</font></b>"));
+    sizeTables();
     emit selection_changed();
 }
 
@@ -207,23 +193,15 @@ void HovrikAdministration::ON_activeConfigurationChanged()
         postEvent(tr("Error: Unable to set global filter6d status of Hovrik bodies"));
 }
 
-void HovrikAdministration::sizeColumns()
+void HovrikAdministration::sizeTables()
 {
-    QHeaderView *header = ui->tableWidget_hovrik->horizontalHeader();
-    header->setStretchLastSection(false);
-    for (int c = 0; c < ui->tableWidget_hovrik->columnCount(); ++c)
-        header->setSectionResizeMode(c, c == ModelColumn ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
-    QTableWidget *heads = ui->tableWidget_head;
-    if (heads->rowCount() < 1)
-        return;
-    QHeaderView *headHeader = heads->horizontalHeader();
-    headHeader->setStretchLastSection(false);
-    for (int c = 0; c < heads->columnCount(); ++c)
-        headHeader->setSectionResizeMode(c, c == 1 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    sizeColumns(ui->tableWidget_hovrik, ModelColumn);
+    if (ui->tableWidget_head->rowCount() >= 1)
+        sizeColumns(ui->tableWidget_head, 1);
 }
 
 void HovrikAdministration::resizeEvent(QResizeEvent *event)
 {
-    sizeColumns();
+    sizeTables();
     BodyTypeAdministrationTab::resizeEvent(event);
 }

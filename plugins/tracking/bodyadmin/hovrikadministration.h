@@ -52,7 +52,7 @@ private:
     // Steps of the mode check; false (mode off) after reporting a failure
     // or on "no".
     bool queryMode(const char *parameter, const char *failure);
-    void sizeColumns();
+    void sizeTables();
 
     Ui::HovrikAdministrationClass *ui;
     bool headMode = false;

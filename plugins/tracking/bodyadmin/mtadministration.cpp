@@ -5,7 +5,6 @@
 #include "trackingsupport.h"
 #include "ui_mtadministration.h"
 
-#include <QHeaderView>
 #include <QMessageBox>
 #include <QResizeEvent>
 
@@ -15,18 +14,6 @@ const QString Tool = QStringLiteral("probekit");
 const QString Reference = QStringLiteral("probekit_reference");
 const int ReferenceIdColumn = 2;
 
-void setUpTable(QTableWidget *table, const QStringList &labels)
-{
-    table->setColumnCount(labels.size());
-    table->setHorizontalHeaderLabels(labels);
-    table->setRowCount(0);
-    table->horizontalHeader()->setSectionsClickable(false);
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->verticalHeader()->hide();
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-}
-
 }
 
 MtAdministration::MtAdministration(IOManager *io, QWidget *parent, BackendVersions *versions)
@@ -34,10 +21,11 @@ MtAdministration::MtAdministration(IOManager *io, QWidget *parent, BackendVersio
 {
     ui->setupUi(this);
     setWhatsThis(tr("Administration of Vidavododiv Odavs"));
-    setUpTable(ui->tableWidget_mt,
-               {tr("ID"), tr("Active"), tr("Reference ID"), tr("Calibration"), tr("Delete"), tr("Reset")});
+    setUpBodyTable(ui->tableWidget_mt,
+                   {tr("ID"), tr("Active"), tr("Reference ID"), tr("Calibration"), tr("Delete"), tr("Reset")});
     ui->tableWidget_mt->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setUpTable(ui->tableWidget_mtref, {tr("ID"), tr("Active"), tr("Name"), tr("Calibration"), tr("Delete"), tr("Reset")});
+    setUpBodyTable(ui->tableWidget_mtref,
+                   {tr("ID"), tr("Active"), tr("Name"), tr("Calibration"), tr("Delete"), tr("Reset")});
     ui->tableWidget_mtref->setColumnHidden(5, true);
     ui->tableWidget_mtref->setItemDelegateForColumn(2, &editDelegate);
     checkAvailability();
@@ -50,22 +38,20 @@ MtAdministration::~MtAdministration()
 
 void MtAdministration::checkAvailability()
 {
-    if (!available && protocolAtLeast(1, 3)) {
-        char reply[IOManager::TextSize] = "";
-        if (ioManager->getString(reply, "probekit available") == 0 && qstrcmp(reply, "yes") == 0) {
-            available = true;
-            registerBodyType(Tool);
-            attachSpinBox(Tool, ui->spinBox_mt);
-            registerBodyType(Reference);
-            attachSpinBox(Reference, ui->spinBox_mtref);
-            attachTable(Tool, ui->tableWidget_mt,
-                        {IdColumn, ActiveColumn, CustomColumn, CalibrationColumn, DeleteColumn, ResetColumn},
-                        QStringLiteral("M%1"));
-            attachTable(Reference, ui->tableWidget_mtref,
-                        {IdColumn, ActiveColumn, NameColumn, CalibrationColumn, DeleteColumn, ResetColumn},
-                        QStringLiteral("MR%1"));
-            return;
-        }
+    // A failed read counts as not available and is not reported.
+    if (!available && protocolAtLeast(1, 3) && readsYes("probekit available")) {
+        available = true;
+        registerBodyType(Tool);
+        attachSpinBox(Tool, ui->spinBox_mt);
+        registerBodyType(Reference);
+        attachSpinBox(Reference, ui->spinBox_mtref);
+        attachTable(Tool, ui->tableWidget_mt,
+                    {IdColumn, ActiveColumn, CustomColumn, CalibrationColumn, DeleteColumn, ResetColumn},
+                    QStringLiteral("M%1"));
+        attachTable(Reference, ui->tableWidget_mtref,
+                    {IdColumn, ActiveColumn, NameColumn, CalibrationColumn, DeleteColumn, ResetColumn},
+                    QStringLiteral("MR%1"));
+        return;
     }
     ui->label_error->setText(tr("<b><font color=red>Vidavododiv Odav is not available!</font></b>"));
 }
@@ -201,35 +187,23 @@ void MtAdministration::update_tab()
     BodyTypeAdministrationTab::update_tab();
 }
 
-void MtAdministration::updateLimit(QSpinBox *spin, QLabel *label, const QString &text)
-{
-    if (spin->value() < spin->maximum())
-        label->clear();
-    else
-        label->setText(text);
-}
-
 void MtAdministration::updateView()
 {
-    updateLimit(ui->spinBox_mt, ui->label_error_mt,
-                tr("<b><font color=red>Max. number of Vidavododiv Odavs is reached!</font></b>"));
-    sizeColumns();
-    updateLimit(ui->spinBox_mtref, ui->label_error_mtref,
-                tr("<b><font color=red>Max. number of Measurement references is reached!</font></b>"));
+    updateLimitLabel(ui->spinBox_mt, ui->label_error_mt,
+                     tr("<b><font color=red>Max. number of Vidavododiv Odavs is reached!</font></b>"));
+    sizeTables();
+    updateLimitLabel(ui->spinBox_mtref, ui->label_error_mtref,
+                     tr("<b><font color=red>Max. number of Measurement references is reached!</font></b>"));
 }
 
-void MtAdministration::sizeColumns()
+void MtAdministration::sizeTables()
 {
-    for (QTableWidget *table : {ui->tableWidget_mt, ui->tableWidget_mtref}) {
-        QHeaderView *header = table->horizontalHeader();
-        header->setStretchLastSection(false);
-        for (int c = 0; c < table->columnCount(); ++c)
-            header->setSectionResizeMode(c, c == 2 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
-    }
+    sizeColumns(ui->tableWidget_mt, 2);
+    sizeColumns(ui->tableWidget_mtref, 2);
 }
 
 void MtAdministration::resizeEvent(QResizeEvent *event)
 {
-    sizeColumns();
+    sizeTables();
     BodyTypeAdministrationTab::resizeEvent(event);
 }

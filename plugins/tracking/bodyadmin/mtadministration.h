@@ -11,8 +11,6 @@
 #include "bodytypeadministrationtab.h"
 #include "editdelegate.h"
 
-class QLabel;
-class QSpinBox;
 
 namespace Ui {
 class MtAdministrationClass;
@@ -48,8 +46,7 @@ private:
     QList<int> toolsUsing(int referenceRow) const;
     // Yes or No on a warning box without parent, No the default.
     bool askToContinue(const QString &text);
-    void sizeColumns();
-    void updateLimit(QSpinBox *spin, QLabel *label, const QString &text);
+    void sizeTables();
 
     Ui::MtAdministrationClass *ui;
     EditDelegate editDelegate;

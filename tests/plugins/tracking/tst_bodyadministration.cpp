@@ -92,6 +92,20 @@ struct DialogFixture : TrackingFixture
         return out;
     }
     QTableWidget *table(const char *name) { return child<QTableWidget>(*dialog, name); }
+    // Opens the dialog, selects a standard body and returns the states of
+    // the four buttons, and the window icon in icon.
+    QList<bool> buttonsForStandardBody(int row, QImage *icon = nullptr)
+    {
+        QList<bool> states;
+        runShown(answerer, *dialog, [this] { return dialog->update_and_exec(); }, [&] {
+            table("tableWidget_standard")->setCurrentCell(row, 0);
+            states = buttonStates();
+            if (icon)
+                *icon = dialog->windowIcon().pixmap(16, 16).toImage();
+            dialog->accept();
+        });
+        return states;
+    }
 
     ~DialogFixture()
     {
@@ -288,29 +302,15 @@ private slots:
         setTrackedBodies(f.sim, "standard", standardBodies(2));
         QVERIFY(f.open());
         f.announcePlugins();
-        QList<bool> states;
+        const QImage lock = QIcon(":/lock.png").pixmap(16, 16).toImage();
         QImage icon;
-        f.answerer.then([&](QWidget *) {
-            f.table("tableWidget_standard")->setCurrentCell(1, 0);
-            states = f.buttonStates();
-            icon = f.dialog->windowIcon().pixmap(16, 16).toImage();
-            f.dialog->accept();
-        });
-        f.dialog->update_and_exec();
-        QCOMPARE(states, (QList<bool>{false, false, false, false}));
-        QCOMPARE(icon, QIcon(":/lock.png").pixmap(16, 16).toImage());
+        QCOMPARE(f.buttonsForStandardBody(1, &icon), (QList<bool>{false, false, false, false}));
+        QCOMPARE(icon, lock);
 
         // Unlocked, the same body enables filter, calibration and adjustment.
         f.sim.setParameter("config is_changeable", "yes");
-        f.answerer.then([&](QWidget *) {
-            f.table("tableWidget_standard")->setCurrentCell(1, 0);
-            states = f.buttonStates();
-            icon = f.dialog->windowIcon().pixmap(16, 16).toImage();
-            f.dialog->accept();
-        });
-        f.dialog->update_and_exec();
-        QCOMPARE(states, (QList<bool>{true, true, false, true}));
-        QVERIFY(icon != QIcon(":/lock.png").pixmap(16, 16).toImage());
+        QCOMPARE(f.buttonsForStandardBody(1, &icon), (QList<bool>{true, true, false, true}));
+        QVERIFY(icon != lock);
     }
 
     void buttonsWaitForThePluginsToBeAnnounced()
@@ -318,14 +318,7 @@ private slots:
         DialogFixture f;
         setTrackedBodies(f.sim, "standard", standardBodies(2));
         QVERIFY(f.open());
-        QList<bool> states;
-        f.answerer.then([&](QWidget *) {
-            f.table("tableWidget_standard")->setCurrentCell(1, 0);
-            states = f.buttonStates();
-            f.dialog->accept();
-        });
-        f.dialog->update_and_exec();
-        QCOMPARE(states, (QList<bool>{true, false, false, false}));
+        QCOMPARE(f.buttonsForStandardBody(1), (QList<bool>{true, false, false, false}));
     }
 
     void multiUserModeKeepsTheAdjustmentOff()
@@ -335,14 +328,7 @@ private slots:
         setMultiUser(f.sim, {true, true, true, false});
         QVERIFY(f.open());
         f.announcePlugins();
-        bool adjustment = true;
-        f.answerer.then([&](QWidget *) {
-            f.table("tableWidget_standard")->setCurrentCell(1, 0);
-            adjustment = f.button("pushButton_body_adjustment")->isEnabled();
-            f.dialog->accept();
-        });
-        f.dialog->update_and_exec();
-        QVERIFY(!adjustment);
+        QCOMPARE(f.buttonsForStandardBody(1), (QList<bool>{true, true, false, false}));
     }
 
     void everyWayOutAccepts_data()

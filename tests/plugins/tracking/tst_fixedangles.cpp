@@ -47,16 +47,9 @@ struct AnglesFixture : TrackingFixture
         }
         return out;
     }
-    // Runs the dialog, does inside while it shows, and returns its result.
     int run(const std::function<void()> &inside)
     {
-        answerer.then([this, inside](QWidget *) {
-            inside();
-            // A failed check inside leaves the dialog open: close it.
-            if (dialog->isVisible())
-                dialog->done(-1);
-        });
-        return dialog->update_and_exec();
+        return runShown(answerer, *dialog, [this] { return dialog->update_and_exec(); }, inside);
     }
     void press(const char *name) { QTest::mouseClick(child<QPushButton>(*dialog, name), Qt::LeftButton); }
 };

@@ -52,16 +52,9 @@ struct DialogFixture : TrackingFixture
         return true;
     }
     void create() { dialog.reset(new TrackingDlg(io.get(), nullptr, &versions, Version)); }
-    // Runs the dialog, does inside while it shows (a failed check there
-    // still closes it) and returns its result.
     int run(const std::function<void()> &inside)
     {
-        answerer.then([this, inside](QWidget *) {
-            inside();
-            if (dialog->isVisible())
-                dialog->done(-1);
-        });
-        return dialog->update_and_exec();
+        return runShown(answerer, *dialog, [this] { return dialog->update_and_exec(); }, inside);
     }
     void press(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
     QStringList sets() const { return commandsWith("milvor2 set"); }

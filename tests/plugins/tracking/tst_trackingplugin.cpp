@@ -11,6 +11,7 @@
 #include "simconnection.h"
 #include "simtracking.h"
 #include "testmain.h"
+#include "trackingtesthelpers.h"
 
 #include <QAction>
 #include <QDialog>
@@ -52,14 +53,7 @@ struct PluginFixture : SimConnection
         return true;
     }
 
-    QStringList commands() const
-    {
-        QStringList out;
-        for (const QString &c : sim.commands())
-            if (c != QLatin1String("milvor2 get status active"))
-                out << c;
-        return out;
-    }
+    QStringList commands() const { return withoutStatusReads(sim.commands()); }
 
     ~PluginFixture()
     {
