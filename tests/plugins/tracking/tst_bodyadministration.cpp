@@ -153,6 +153,8 @@ private slots:
         const QStringList parts = software.split('.');
         f.versions.systemVersion = VersionTriple(parts[0].toInt(), parts[1].toInt(), parts[2].toInt());
         f.versions.model = model;
+        if (model == "ZENTIQ")
+            setCompactController(f.sim, "v" + software);
         QVERIFY(f.open());
         QTEST(f.titles(), "titles");
     }
