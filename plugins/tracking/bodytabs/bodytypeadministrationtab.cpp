@@ -5,6 +5,8 @@
 #include "iomanager.h"
 #include "trackingsupport.h"
 
+#include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -68,6 +70,40 @@ bool BodyTypeAdministrationTab::warn(const QString &text, bool question)
     }
     return QMessageBox::warning(this, tr("Warning"), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
            == QMessageBox::Yes;
+}
+
+bool BodyTypeAdministrationTab::readsYes(const char *parameter)
+{
+    char reply[IOManager::TextSize] = "";
+    return ioManager->getString(reply, "%s", parameter) == 0 && qstrcmp(reply, "yes") == 0;
+}
+
+void BodyTypeAdministrationTab::setUpBodyTable(QTableWidget *table, const QStringList &labels)
+{
+    table->setColumnCount(labels.size());
+    table->setHorizontalHeaderLabels(labels);
+    table->setRowCount(0);
+    table->horizontalHeader()->setSectionsClickable(false);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->verticalHeader()->hide();
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+void BodyTypeAdministrationTab::sizeColumns(QTableWidget *table, int stretchColumn)
+{
+    QHeaderView *header = table->horizontalHeader();
+    header->setStretchLastSection(false);
+    for (int c = 0; c < table->columnCount(); ++c)
+        header->setSectionResizeMode(c, c == stretchColumn ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+}
+
+void BodyTypeAdministrationTab::updateLimitLabel(QSpinBox *spinBox, QLabel *label, const QString &notice)
+{
+    if (spinBox->value() < spinBox->maximum())
+        label->clear();
+    else
+        label->setText(notice);
 }
 
 // --- the virtual operations' base behaviour -----------------------------------

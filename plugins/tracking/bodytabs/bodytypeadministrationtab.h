@@ -25,6 +25,7 @@
 
 class IOManager;
 struct BackendVersions;
+class QLabel;
 class QTableWidgetItem;
 
 class BodyTypeAdministrationTab : public QWidget
@@ -115,6 +116,16 @@ protected:
     // Shows a warning box; with question Yes and No (No the default),
     // otherwise OK. True for Yes.
     bool warn(const QString &text, bool question);
+    // getString of the parameter succeeds with "yes".
+    bool readsYes(const char *parameter);
+
+    // The look every body table shares: header labels, header not
+    // clickable, no row numbers, one whole row selected at a time.
+    static void setUpBodyTable(QTableWidget *table, const QStringList &labels);
+    // Column stretchColumn takes the free width, the others their contents.
+    static void sizeColumns(QTableWidget *table, int stretchColumn);
+    // The red limit notice while the spin box is at its maximum.
+    static void updateLimitLabel(QSpinBox *spinBox, QLabel *label, const QString &notice);
 
     IOManager *ioManager;
     BackendVersions *backendVersions;

@@ -25,15 +25,8 @@ StandardAdministration::StandardAdministration(IOManager *io, QWidget *parent, B
     filterAvailable = types.value(Standard).filterAvailable;
 
     QTableWidget *table = ui->tableWidget_standard;
-    table->setColumnCount(9);
-    table->setHorizontalHeaderLabels({tr("ID"), tr("Active"), tr("Name"), tr("Model"), tr("Device ID"),
-                                      tr("Calibration"), tr("Filter"), tr("Delete"), tr("Reset")});
-    table->setRowCount(0);
-    table->horizontalHeader()->setSectionsClickable(false);
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->verticalHeader()->hide();
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    setUpBodyTable(table, {tr("ID"), tr("Active"), tr("Name"), tr("Model"), tr("Device ID"), tr("Calibration"),
+                           tr("Filter"), tr("Delete"), tr("Reset")});
     table->setItemDelegateForColumn(2, &editDelegate);
     table->setColumnHidden(FilterColumnIndex, !filterAvailable);
     table->setColumnHidden(ModelColumn, true);
@@ -104,11 +97,8 @@ void StandardAdministration::updateColumnsAndLimit()
     const bool sensors = sensorBodyCount(Standard) != 0;
     ui->tableWidget_standard->setColumnHidden(ModelColumn, !sensors);
     ui->tableWidget_standard->setColumnHidden(DeviceIdColumn, !sensors);
-    QSpinBox *spin = ui->spinBox_standard_bodies;
-    if (spin->value() < spin->maximum())
-        ui->label_error->clear();
-    else
-        ui->label_error->setText(tr("<b><font color=red>Max. number of bodies is reached!</font></b>"));
+    updateLimitLabel(ui->spinBox_standard_bodies, ui->label_error,
+                     tr("<b><font color=red>Max. number of bodies is reached!</font></b>"));
     emit selection_changed();
 }
 
@@ -172,9 +162,6 @@ void StandardAdministration::ON_activeConfigurationChanged()
 
 void StandardAdministration::resizeEvent(QResizeEvent *event)
 {
-    QHeaderView *header = ui->tableWidget_standard->horizontalHeader();
-    header->setStretchLastSection(false);
-    for (int c = 0; c < ui->tableWidget_standard->columnCount(); ++c)
-        header->setSectionResizeMode(c, c == 2 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    sizeColumns(ui->tableWidget_standard, 2);
     BodyTypeAdministrationTab::resizeEvent(event);
 }

@@ -8,6 +8,7 @@
 #include "backendversions.h"
 #include "controllersim.h"
 #include "iomanagerudptcp.h"
+#include "modalanswerer.h"
 #include "recording.h"
 #include "simbodies.h"
 #include "simtracking.h"
@@ -20,6 +21,29 @@
 
 #include <functional>
 #include <memory>
+
+// The commands without the connection's own status reads.
+inline QStringList withoutStatusReads(const QStringList &commands)
+{
+    QStringList out;
+    for (const QString &c : commands)
+        if (c != QLatin1String("milvor2 get status active"))
+            out << c;
+    return out;
+}
+
+// Runs exec (which shows dialog modally) with inside() queued for it, and
+// returns its result. A failed check inside still closes the dialog.
+inline int runShown(ModalAnswerer &answerer, QDialog &dialog, const std::function<int()> &exec,
+                    const std::function<void()> &inside)
+{
+    answerer.then([&dialog, inside](QWidget *) {
+        inside();
+        if (dialog.isVisible())
+            dialog.done(-1);
+    });
+    return exec();
+}
 
 struct TrackingFixture
 {
@@ -58,14 +82,7 @@ struct TrackingFixture
 
     // Commands received since the last clearReceived(), without the
     // connection's own status reads.
-    QStringList commands() const
-    {
-        QStringList out;
-        for (const QString &c : sim.commands())
-            if (c != QLatin1String("milvor2 get status active"))
-                out << c;
-        return out;
-    }
+    QStringList commands() const { return withoutStatusReads(sim.commands()); }
 
     QStringList commandsWith(const QString &part) const
     {

@@ -37,6 +37,27 @@ QByteArray err(const char *text)
 
 const QByteArray Ok("milvor2 ok");
 
+// A number of bodies the front end sets, its limit and the body type it
+// sizes.
+struct BodyCount
+{
+    const char *setting;
+    const char *maximum;
+    const char *type;
+};
+
+const QList<BodyCount> &bodyCounts()
+{
+    static const QList<BodyCount> counts = {
+        {"standard number_of_bodies", "standard max_number_of_bodies", "standard"},
+        {"hovrik number_of_devices", "hovrik max_number_of_devices", "hovrik"},
+        {"digisense number_of_hands", "digisense max_number_of_hands", "digisense"},
+        {"probekit number_of_tools", "probekit max_number_of_tools", "probekit"},
+        {"probekit number_of_references", "probekit max_number_of_references", "probekit_reference"},
+    };
+    return counts;
+}
+
 // The commands of this area, seen through the parameter store of one call.
 class Tracking
 {
@@ -60,8 +81,10 @@ public:
         if (verb == QLatin1String("set") && w.size() == 7 && w.at(2) == QLatin1String("body")
             && w.at(3).startsWith(QLatin1String("filter6d_")) && w.at(3) != QLatin1String("filter6d_enabled"))
             return filterSetting(w, reply);
-        if (verb == QLatin1String("set") && w.size() == 5 && family == QLatin1String("standard number_of_bodies"))
-            return numberOfStandardBodies(w.at(4), reply);
+        if (verb == QLatin1String("set") && w.size() == 5)
+            for (const BodyCount &count : bodyCounts())
+                if (family == QLatin1String(count.setting))
+                    return numberOfBodies(count, w.at(4), reply);
         if (verb == QLatin1String("set") && w.size() >= 5 && family == QLatin1String("inertial sensor_default"))
             return sensorDefault(text.mid(starts.at(4)), reply);
         if (verb == QLatin1String("body") && w.size() == 7 && w.at(2) == QLatin1String("switch"))
@@ -192,15 +215,28 @@ private:
         return true;
     }
 
-    bool numberOfStandardBodies(const QString &text, QByteArray *reply)
+    // The bodies of the type follow the number; new ones are empty.
+    bool numberOfBodies(const BodyCount &count, const QString &text, QByteArray *reply)
     {
         bool ok = false;
         const int n = text.toInt(&ok);
-        if (!ok || n < 0 || n > value(QStringLiteral("standard max_number_of_bodies")).toInt()) {
+        if (!ok || n < 0 || n > value(QLatin1String(count.maximum)).toInt()) {
             *reply = err("number of bodies out of range");
             return true;
         }
-        const QString type = QStringLiteral("standard");
+        resizeBodies(QLatin1String(count.type), n);
+        p.set(QLatin1String(count.setting), QString::number(n));
+        // Every hovrik device has its head target while the multi-user
+        // mode with heads runs.
+        if (QLatin1String(count.type) == QLatin1String("hovrik")
+            && value(QStringLiteral("hovrik multiuser_with_head")) == QLatin1String("yes"))
+            resizeBodies(QStringLiteral("multiuserhovrik_head"), n);
+        *reply = Ok;
+        return true;
+    }
+
+    void resizeBodies(const QString &type, int n)
+    {
         for (int b = 1; b <= n; ++b) {
             const QString number = QLatin1Char('b') + twoDigits(b);
             if (bodyExists(type, number))
@@ -208,14 +244,12 @@ private:
             p.set(bodyParameter("calibrated", type, number), QStringLiteral("no"));
             p.set(bodyParameter("desc", type, number), quoted(QString()));
             p.set(bodyParameter("number_of_marker", type, number), QStringLiteral("0"));
+            p.set(bodyParameter("target_type", type, number), QStringLiteral("tt_std"));
             SimBodyExtras extras;
             extras.active = false;
             storeExtras(type, number, extras);
         }
-        p.set(QStringLiteral("body number_of_bodies standard"), QString::number(n));
-        p.set(QStringLiteral("standard number_of_bodies"), QString::number(n));
-        *reply = Ok;
-        return true;
+        p.set(QStringLiteral("body number_of_bodies ") + type, QString::number(n));
     }
 
     bool sensorDefault(const QString &sensor, QByteArray *reply)
@@ -280,6 +314,13 @@ public:
         p.set(bodyParameter("filter6d_strength", type, number), QString::number(e.filterStrength, 'f', 6));
         p.set(bodyParameter("filter6d_prediction", type, number), seconds(e.filterPrediction));
         p.set(bodyParameter("filter6d_mode", type, number), e.filterMode);
+        // What the controller keeps per body of one type only.
+        if (type == QLatin1String("standard"))
+            p.set(QStringLiteral("standard fixed_angle ") + number, e.fixedAngle);
+        else if (type == QLatin1String("hovrik"))
+            p.set(QStringLiteral("hovrik device ") + number, e.hovrikDevice);
+        else if (type == QLatin1String("probekit"))
+            p.set(QStringLiteral("probekit reference_of_tool ") + number, e.toolReference);
     }
 
 private:
@@ -371,10 +412,9 @@ void setTrackedBodies(ControllerSim &sim, const QString &type, const QList<SimTr
 {
     const QString n = QString::number(bodies.size());
     sim.setParameter(QStringLiteral("body number_of_bodies ") + type, n);
-    if (type == QLatin1String("standard"))
-        sim.setParameter(QStringLiteral("standard number_of_bodies"), n);
-    if (type == QLatin1String("hovrik"))
-        sim.setParameter(QStringLiteral("hovrik number_of_devices"), n);
+    for (const BodyCount &count : bodyCounts())
+        if (type == QLatin1String(count.type))
+            sim.setParameter(QLatin1String(count.setting), n);
     for (int i = 0; i < bodies.size(); ++i) {
         SimTrackedBody b = bodies.at(i);
         b.body.type = type;
@@ -390,6 +430,32 @@ void setInertialSensor(ControllerSim &sim, const SimInertialSensor &sensor)
     sim.setParameter(QStringLiteral("inertial sensor_present ") + sensor.text, yesNo(sensor.present));
     sim.setParameter(QStringLiteral("inertial sensor_has_storage ") + sensor.text, yesNo(sensor.hasStorage));
     sim.setParameter(QStringLiteral("inertial sensor_handeye ") + sensor.text, sensor.handEye);
+}
+
+void setMultiUser(ControllerSim &sim, const SimMultiUser &mode)
+{
+    sim.setParameter(QStringLiteral("hovrik multiuser_available"), yesNo(mode.available));
+    sim.setParameter(QStringLiteral("hovrik multiuser_with_head_available"), yesNo(mode.withHeadAvailable));
+    sim.setParameter(QStringLiteral("hovrik multiuser"), yesNo(mode.active));
+    sim.setParameter(QStringLiteral("hovrik multiuser_with_head"), yesNo(mode.withHead));
+}
+
+void setDeviceModelDescription(ControllerSim &sim, const QString &vendor, const QString &model,
+                               const QString &description)
+{
+    sim.setParameter(QStringLiteral("oxawpan device_model_desc %1 %2").arg(vendor, model), quoted(description));
+}
+
+void setToolReference(ControllerSim &sim, int tool, int reference)
+{
+    sim.setParameter(QStringLiteral("probekit reference_of_tool b") + twoDigits(tool),
+                     reference > 0 ? QLatin1Char('b') + twoDigits(reference) : QStringLiteral("none"));
+}
+
+void setCompactController(ControllerSim &sim, const QString &software)
+{
+    sim.setParameter(QStringLiteral("system model"), QStringLiteral("ZENTIQ"));
+    sim.setParameter(QStringLiteral("system version"), software);
 }
 
 void simarea::tracking(ControllerSim &sim)
@@ -410,6 +476,40 @@ void simarea::tracking(ControllerSim &sim)
     if (!sim.hasParameter(QStringLiteral("config is_changeable")))
         sim.setParameter(QStringLiteral("config is_changeable"), QStringLiteral("yes"));
     sim.setParameter(QStringLiteral("body type_desc hovrik"), quoted(QStringLiteral("Hovrik")));
+
+    // Hovrik devices, their multi-user mode with head targets and their
+    // global filter.
+    sim.setParameter(QStringLiteral("hovrik max_number_of_devices"), QStringLiteral("20"));
+    if (!sim.hasParameter(QStringLiteral("body number_of_bodies hovrik")))
+        sim.setParameter(QStringLiteral("body number_of_bodies hovrik"), QStringLiteral("0"));
+    sim.setParameter(QStringLiteral("hovrik filter"), QStringLiteral("yes"));
+    setMultiUser(sim, SimMultiUser());
+    sim.setParameter(QStringLiteral("body type_desc multiuserhovrik_head"), quoted(QStringLiteral("Hovrik head")));
+    sim.setParameter(QStringLiteral("filter6d available multiuserhovrik_head"), QStringLiteral("no"));
+    sim.setParameter(QStringLiteral("body number_of_bodies multiuserhovrik_head"), QStringLiteral("0"));
+
+    // Hands and vidavododiv odavs, available without bodies.
+    sim.setParameter(QStringLiteral("digisense available"), QStringLiteral("yes"));
+    sim.setParameter(QStringLiteral("digisense max_number_of_hands"), QStringLiteral("4"));
+    sim.setParameter(QStringLiteral("probekit available"), QStringLiteral("yes"));
+    sim.setParameter(QStringLiteral("probekit max_number_of_tools"), QStringLiteral("4"));
+    sim.setParameter(QStringLiteral("probekit max_number_of_references"), QStringLiteral("4"));
+    const QList<QPair<QString, QString>> otherTypes = {{QStringLiteral("digisense"), QStringLiteral("Hand")},
+                                                       {QStringLiteral("probekit"), QStringLiteral("Vidavododiv Odav")},
+                                                       {QStringLiteral("probekit_reference"),
+                                                        QStringLiteral("Vidavododiv Odav reference")}};
+    for (const auto &type : otherTypes) {
+        sim.setParameter(QStringLiteral("body type_desc ") + type.first, quoted(type.second));
+        sim.setParameter(QStringLiteral("filter6d available ") + type.first, QStringLiteral("no"));
+        setTrackedBodies(sim, type.first, {});
+    }
+
+    // Tracking options.
+    sim.setParameter(QStringLiteral("standard calculate_marker"), QStringLiteral("no"));
+    sim.setParameter(QStringLiteral("tracking auto_start"), QStringLiteral("no"));
+    sim.setParameter(QStringLiteral("tracking auto_restart"), QStringLiteral("no"));
+    sim.setParameter(QStringLiteral("tracking axis_5dof_central"), QStringLiteral("0.000 0.000 1.000"));
+
     // The bodies area's two standard bodies.
     sim.setParameter(QStringLiteral("standard number_of_bodies"), QStringLiteral("2"));
     setBodyExtras(sim, QStringLiteral("standard"), 1, SimBodyExtras());

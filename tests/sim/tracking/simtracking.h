@@ -26,10 +26,20 @@
 // swaps every "body ..." parameter of the two bodies;
 // "milvor2 body calibrate_from_targetlib <type> bNN <name>" restores a body
 // calibrated from that target library entry; "milvor2 set inertial
-// sensor_default <sensor>" succeeds for a sensor with storage;
-// "milvor2 set standard number_of_bodies N" (N up to
-// "standard max_number_of_bodies") resizes the standard bodies, new ones
-// uncalibrated.
+// sensor_default <sensor>" succeeds for a sensor with storage. The numbers
+// of bodies "standard number_of_bodies", "hovrik number_of_devices",
+// "digisense number_of_hands", "probekit number_of_tools" and
+// "probekit number_of_references" (each up to its "max_number_of_...")
+// resize their body type, new bodies uncalibrated; while the multi-user mode
+// with head targets is on ("hovrik multiuser_with_head" yes), the head
+// targets ("multiuserhovrik_head") follow the number of hovrik devices.
+//
+// Per type, a body also has "standard fixed_angle bNN" (six words: flag and
+// angle of rx, ry, rz), "hovrik device bNN" ("none", "hovrik1 com12" on a
+// serial port, "<kind> <vendor> <model> <serial>" by radio) or
+// "probekit reference_of_tool bNN" ("none" or the reference as "bNN").
+// Tracking options: "standard calculate_marker", "tracking auto_start",
+// "tracking auto_restart", "tracking axis_5dof_central" (three numbers).
 
 #include "simbodies.h"
 
@@ -65,6 +75,10 @@ struct SimBodyExtras
     double filterStrength = 0.5;
     double filterPrediction = 0;
     QString filterMode = QStringLiteral("mode6d_adaptive_fast");
+    // Kept for one body type each.
+    QString fixedAngle = QStringLiteral("no 0.000000 no 0.000000 no 0.000000");   // standard
+    QString hovrikDevice = QStringLiteral("none");                                 // hovrik
+    QString toolReference = QStringLiteral("none");                                // probekit
 };
 
 struct SimTrackedBody
@@ -101,12 +115,38 @@ void setTrackedBodies(ControllerSim &sim, const QString &type, const QList<SimTr
 
 void setInertialSensor(ControllerSim &sim, const SimInertialSensor &sensor);
 
+// "hovrik multiuser_available", "hovrik multiuser_with_head_available",
+// "hovrik multiuser" and "hovrik multiuser_with_head".
+struct SimMultiUser
+{
+    bool available = false;
+    bool withHeadAvailable = false;
+    bool active = false;
+    bool withHead = false;
+};
+void setMultiUser(ControllerSim &sim, const SimMultiUser &mode);
+
+// "oxawpan device_model_desc <vendor> <model>" of a radio device.
+void setDeviceModelDescription(ControllerSim &sim, const QString &vendor, const QString &model,
+                               const QString &description);
+
+// "probekit reference_of_tool bNN": reference 0 is "none".
+void setToolReference(ControllerSim &sim, int tool, int reference);
+
+// The compact model: "system model" ZENTIQ with the software version, e.g.
+// "v2.9.3".
+void setCompactController(ControllerSim &sim, const QString &software);
+
 // The default: installTracking, the filter for standard and hovrik bodies
 // with the default presets, modes and limits, ten standard bodies at most,
 // the global filter of standard bodies on, inertial tracking available with
-// its warm-up running, no hovrik device, the configuration changeable
-// (unless the store says otherwise), and the extras of the bodies area's
-// two standard bodies (active, no target library, no sensor, filter off).
+// its warm-up running, no hovrik device (20 at most, global filter on,
+// multi-user mode unavailable), hands and vidavododiv odavs available
+// without bodies (4 each at most), the tracking options off with the 5DOF
+// central axis "0.000 0.000 1.000", the configuration changeable (unless
+// the store says otherwise), and the extras of the bodies area's two
+// standard bodies (active, no target library, no sensor, filter off, no
+// fixed angle).
 namespace simarea {
 void tracking(ControllerSim &sim);
 }
