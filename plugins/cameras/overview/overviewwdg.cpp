@@ -421,40 +421,24 @@ void OverviewWdg::refreshMinMarkerSize()
     m_reacting = true;
 }
 
-int OverviewWdg::commonCameraModeIndex() const
+// The item of combo whose data is the text that every camera offering the
+// setting (column has) holds in column value; -1 when they differ or none
+// offers it.
+int OverviewWdg::commonItemIndex(int has, int value, const QComboBox *combo) const
 {
     QString common;
     bool any = false;
     for (int r = 0; r < rows(); ++r) {
-        if (!cell(r, CameraColumn::HasCameraMode).toBool())
+        if (!cell(r, has).toBool())
             continue;
-        const QString id = cell(r, CameraColumn::CameraModeData).toString();
+        const QString id = cell(r, value).toString();
         if (any && id != common)
             return -1;
         common = id;
         any = true;
     }
-    for (int i = 0; i < ui->comboBox_cameraMode->count(); ++i)
-        if (ui->comboBox_cameraMode->itemData(i).toString() == common && any)
-            return i;
-    return -1;
-}
-
-int OverviewWdg::commonDisplayModeIndex() const
-{
-    QString common;
-    bool any = false;
-    for (int r = 0; r < rows(); ++r) {
-        if (!cell(r, CameraColumn::HasDisplayMode).toBool())
-            continue;
-        const QString id = cell(r, CameraColumn::DisplayMode).toString();
-        if (any && id != common)
-            return -1;
-        common = id;
-        any = true;
-    }
-    for (int i = 0; i < ui->comboBox_displayMode->count(); ++i)
-        if (ui->comboBox_displayMode->itemData(i).toString() == common && any)
+    for (int i = 0; any && i < combo->count(); ++i)
+        if (combo->itemData(i).toString() == common)
             return i;
     return -1;
 }
@@ -477,7 +461,7 @@ void OverviewWdg::refreshCameraMode()
 {
     m_reacting = false;
     if (atLeast(15) && anyRowTrue(CameraColumn::HasCameraMode) && ui->comboBox_cameraMode->count() > 0) {
-        const int i = commonCameraModeIndex();
+        const int i = commonItemIndex(CameraColumn::HasCameraMode, CameraColumn::CameraModeData, ui->comboBox_cameraMode);
         ui->comboBox_cameraMode->setCurrentIndex(i);
         ui->comboBox_cameraMode->setEnabled(i >= 0);
         ui->checkBox_cameraMode->setEnabled(true);
@@ -496,7 +480,7 @@ void OverviewWdg::refreshDisplayMode()
 {
     m_reacting = false;
     if (atLeast(15) && anyRowTrue(CameraColumn::HasDisplayMode)) {
-        const int i = commonDisplayModeIndex();
+        const int i = commonItemIndex(CameraColumn::HasDisplayMode, CameraColumn::DisplayMode, ui->comboBox_displayMode);
         ui->comboBox_displayMode->setCurrentIndex(i);
         ui->comboBox_displayMode->setEnabled(i >= 0);
         ui->checkBox_displayMode->setChecked(i >= 0);

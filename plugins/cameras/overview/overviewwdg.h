@@ -22,6 +22,7 @@
 
 class IOManager;
 struct BackendVersions;
+class QComboBox;
 class QKeyEvent;
 class QModelIndex;
 class QStandardItem;
@@ -95,8 +96,7 @@ private:
     void fillDisplayModes();
     QString cameraModeDescription(int row, const QString &id);
     bool cameraModesAgree(int n, int rowCount);
-    int commonCameraModeIndex() const;
-    int commonDisplayModeIndex() const;
+    int commonItemIndex(int has, int value, const QComboBox *combo) const;
     int commonDisplayIntensity() const;
 
     void refreshFlashIntensity();
