@@ -366,6 +366,8 @@ private slots:
         QVERIFY(f.build(system));
         QCOMPARE(f.settings(), expected);
         QVERIFY(f.events.texts().isEmpty());
+        // Before any opening, and without asking for the lock.
+        QVERIFY(!commandSent(f.sim, "milvor2 get config is_changeable"));
     }
 
     // Failed reads of the compact dialog are reported; an unreadable
