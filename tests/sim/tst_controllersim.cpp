@@ -453,6 +453,12 @@ void TestControllerSim::allAreasAnswer_data()
                                        << QByteArray("milvor2 set camera sync_group c02 d01 ch02");
     QTest::newRow("camera display mark") << QByteArray("milvor2 set camera display_mark c04 yes")
                                          << QByteArray("milvor2 ok");
+    QTest::newRow("no missing camera") << QByteArray("milvor2 get tracking number_of_missing_cameras")
+                                       << QByteArray("milvor2 set tracking number_of_missing_cameras 0");
+    QTest::newRow("modulated flash off everywhere") << QByteArray("milvor2 set camera modulated_flash all no")
+                                                    << QByteArray("milvor2 ok");
+    QTest::newRow("protocol of the camera settings") << QByteArray("milvor2 get system protocol_version")
+                                                     << QByteArray("milvor2 set system protocol_version v1.18");
     QTest::newRow("core stays") << QByteArray("milvor2 get system version")
                                 << QByteArray("milvor2 set system version v2.14.1");
 }

@@ -2,47 +2,28 @@
 #define MILVOR2_CAMERAFIXTURE_H
 
 // A simulated controller with scripted cameras, a connection to it with a
-// recording event display, and the camera table.
+// recording event display (SimConnection), and the camera table.
 
-#include "backendversions.h"
 #include "cameracolumns.h"
 #include "changetrackingstandarditemmodel.h"
-#include "controllersim.h"
-#include "iomanagerudptcp.h"
-#include "recording.h"
 #include "simcameras.h"
+#include "simconnection.h"
 
 #include <QtTest>
 
-#include <memory>
-
-struct CameraFixture
+struct CameraFixture : SimConnection
 {
-    ControllerSim sim;
-    RecordingBoxProvider boxes;
-    RecordingReceiver events;
-    std::unique_ptr<IOManagerUdpTcp> io;
-    BackendVersions versions{VersionTriple(2, 14, 1), VersionTriple(1, 18, 0), VersionTriple(1, 4, 2), "10"};
     ChangeTrackingStandardItemModel model{0, CameraColumn::Count};
+
+    CameraFixture() { versions = BackendVersions(VersionTriple(2, 14, 1), VersionTriple(1, 18, 0), VersionTriple(1, 4, 2), "10"); }
 
     bool start(const SimCameraSystem &system)
     {
         setCameras(sim, system);
-        if (!sim.startOnFreeAddress())
-            return false;
-        io.reset(new IOManagerUdpTcp(&boxes));
-        io->registerReceiver("standard", &events);
-        uint16_t dataPort = 0;
-        const QByteArray host = sim.addressText().toLatin1();
-        if (io->connectToController(host.constData(), sim.port(), &dataPort) != 0)
+        if (!connect())
             return false;
         sim.clearReceived();
         return true;
-    }
-    ~CameraFixture()
-    {
-        if (io)
-            io->unregisterReceiver("standard", &events);
     }
 
     // The controller's error reply for a parameter it does not have.
@@ -66,6 +47,26 @@ inline SimCameraSystem oneCamera(const SimCamera &camera = SimCamera())
 {
     SimCameraSystem system;
     system.cameras << camera;
+    return system;
+}
+
+// A camera whose page sends nothing by itself when it is read: its display
+// intensity is the slider's initial 0.
+inline SimCamera quietCamera()
+{
+    SimCamera c;
+    c.displayIntensity = QStringLiteral("0.000000");
+    return c;
+}
+
+inline SimCameraSystem quietCameras(int count)
+{
+    SimCameraSystem system;
+    for (int i = 0; i < count; ++i) {
+        SimCamera c = quietCamera();
+        c.serial = QString::number(30411 + i);
+        system.cameras << c;
+    }
     return system;
 }
 

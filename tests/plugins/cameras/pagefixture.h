@@ -6,6 +6,7 @@
 // the camera's table row filled from its page once it has read its camera.
 
 #include "camerafixture.h"
+#include "camerarow.h"
 #include "camerawdg.h"
 
 #include <QDialog>
@@ -37,45 +38,9 @@ struct PageFixture : CameraFixture
     // The page's row as the dialog fills it after reading, not recorded.
     void fillRow(CameraWdg *page)
     {
-        const int r = model.rowCount();
         const bool track = model.trackChanges();
         model.setTrackChanges(false);
-        model.insertRow(r);
-        const QVariant values[CameraColumn::Count] = {
-            QStringLiteral("c%1").arg(r + 1, 2, 10, QLatin1Char('0')),
-            page->modelText(),
-            page->serial(),
-            page->flashIntensitySpinValue(),
-            page->maxFlashIntensity(),
-            page->hasModulatedFlash(),
-            page->modulatedFlashActive(),
-            page->staticReflexSkip(),
-            page->dynamicReflexSkip(),
-            page->displayUpsideDown(),
-            page->hasStaticReflexSkip(),
-            page->hasDynamicReflexSkip(),
-            page->markerMode(),
-            page->markerMaxNumber(),
-            page->markerMaxSizePixels(),
-            page->markerMaxSizePercent(),
-            page->markerMinSize(),
-            page->syncGroupText(),
-            page->cascadeRole(),
-            page->markerSizeLimitPixels(),
-            page->markerSizeLimitPercent(),
-            page->chipSize(),
-            page->numberOfModes() > 1,
-            page->cameraModeId(),
-            page->cameraModeDescription(r, page->cameraModeId()),
-            page->hasDisplayIntensity(),
-            page->displayIntensity(),
-            page->hasDisplayMode(),
-            page->displaySettingId(),
-            page->hasRoomText(),
-            false,
-        };
-        for (int c = 0; c < CameraColumn::Count; ++c)
-            model.setData(model.index(r, c), values[c], Qt::EditRole);
+        appendCameraRow(&model, page);
         model.setTrackChanges(track);
     }
 

@@ -1,6 +1,7 @@
 #include "simcameras.h"
 
 #include "controllersim.h"
+#include "simparameters.h"
 
 namespace {
 
@@ -92,6 +93,16 @@ void setCameras(ControllerSim &sim, const SimCameraSystem &system)
     put(sim, QStringLiteral("pulsebox available"), system.pulseboxAvailable);
     put(sim, QStringLiteral("pulsebox number_of_channels d01"), system.pulseboxChannels);
 
+    sim.setParameter(QStringLiteral("tracking number_of_missing_cameras"), QString::number(system.missingCameras.size()));
+    for (int i = 0; i < system.missingCameras.size(); ++i) {
+        const SimMissingCamera &m = system.missingCameras.at(i);
+        sim.setParameter(QStringLiteral("tracking missing_camera ") + simCameraWord(i + 1),
+                         (m.type + QLatin1Char(' ') + m.serial).trimmed());
+        if (!m.type.isEmpty() && !m.modelDesc.isEmpty())
+            sim.setParameter(QStringLiteral("camera model_desc ") + m.type, quoted(m.modelDesc));
+    }
+    put(sim, QStringLiteral("config is_changeable"), system.configChangeable);
+
     sim.setParameter(QStringLiteral("camera number_of_display_settings"), QString::number(system.displaySettings.size()));
     for (int t = 0; t < system.displaySettings.size(); ++t) {
         const SimDisplaySetting &s = system.displaySettings.at(t);
@@ -99,6 +110,79 @@ void setCameras(ControllerSim &sim, const SimCameraSystem &system)
         if (!s.id.isEmpty() && !s.description.isEmpty())
             sim.setParameter(QStringLiteral("camera display_setting_desc ") + s.id, quoted(s.description));
     }
+}
+
+void installCameraCommands(ControllerSim &sim)
+{
+    sim.addCommandHandler([](SimState &state, const QByteArray &command, QByteArray *reply) {
+        const QStringList words = SimParameterStore::splitWords(QString::fromLatin1(command));
+        if (words.size() != 6 || words.at(0) != QLatin1String("milvor2") || words.at(1) != QLatin1String("set")
+            || words.at(2) != QLatin1String("camera") || words.at(3) != QLatin1String("modulated_flash"))
+            return false;
+        const QString target = words.at(4);
+        const QString value = words.at(5);
+        const bool all = target == QLatin1String("all");
+        if ((all && value != QLatin1String("no"))
+            || (!all && !state.params.contains(QStringLiteral("camera modulated_flash ") + target)))
+            return false;   // the store's answer: an error reply, or a plain set
+        for (int i = 0; i < state.params.size(); ++i) {
+            const SimParameterStore::Entry &e = state.params.at(i);
+            if (e.words.size() != 3 || e.words.at(0) != QLatin1String("camera")
+                || e.words.at(1) != QLatin1String("modulated_flash"))
+                continue;
+            if (all || value == QLatin1String("yes"))
+                state.params.setValueAt(i, QStringLiteral("no"));
+            if (!all && SimParameterStore::wordsMatch(e.words.at(2), target))
+                state.params.setValueAt(i, value);
+        }
+        *reply = "milvor2 ok";
+        return true;
+    });
+}
+
+void refuseCameraModeSets(ControllerSim &sim)
+{
+    sim.overrideReply(QStringLiteral("milvor2 set camera mode "), "milvor2 err -3 \"mode not available\"");
+}
+
+void refuseSyncGroupSets(ControllerSim &sim)
+{
+    sim.overrideReply(QStringLiteral("milvor2 set camera sync_group "), "milvor2 err -3 \"no sync card\"");
+}
+
+SimCameraSystem compactCameraSystem()
+{
+    SimCameraSystem system;
+    const struct {
+        const char *serial;
+        const char *maxFlash;
+        const char *flash;
+        const char *hasStatic;
+        const char *staticOn;
+    } cameras[] = {
+        {"50101", "255", "120", "yes", "no"},
+        {"50102", "200", "200", "yes", "yes"},
+        {"50103", "255", "255", "no", "no"},
+    };
+    for (const auto &k : cameras) {
+        SimCamera c;
+        c.type = QStringLiteral("0801");
+        c.modelDesc = QStringLiteral("LumaCam SE");
+        c.serial = QLatin1String(k.serial);
+        c.maxFlash = QLatin1String(k.maxFlash);
+        c.flash = QLatin1String(k.flash);
+        c.hasStaticReflexSkip = QLatin1String(k.hasStatic);
+        c.staticReflexSkip = QLatin1String(k.staticOn);
+        c.hasModulatedFlash = system.cameras.isEmpty() ? QStringLiteral("yes") : QStringLiteral("no");
+        system.cameras << c;
+    }
+    return system;
+}
+
+void setCompactController(ControllerSim &sim, const SimCameraSystem &system)
+{
+    sim.setParameter(QStringLiteral("system model"), QStringLiteral("20"));
+    setCameras(sim, system);
 }
 
 void simarea::cameras(ControllerSim &sim)
@@ -132,4 +216,6 @@ void simarea::cameras(ControllerSim &sim)
         system.cameras << c;
     }
     setCameras(sim, system);
+    installCameraCommands(sim);
+    sim.setParameter(QStringLiteral("system protocol_version"), QStringLiteral("v1.18"));
 }

@@ -10,6 +10,14 @@
 // yes|no" and "camera display_intensity cNN <value>" are accepted as sets
 // and keep the value; ControllerSim::received() gives their time of arrival.
 //
+// Every camera setting is accepted as a set of its parameter and kept, in
+// the order received. The modulated flash is on for one camera at most:
+// "camera modulated_flash cNN yes" switches it off on the others, and
+// "camera modulated_flash all no" switches it off everywhere
+// (installCameraCommands). Cameras the tracking misses are listed by
+// "tracking number_of_missing_cameras" and "tracking missing_camera cNN"
+// ("<type> <serial>").
+//
 // A text field left empty leaves its parameter out of the store, so that the
 // get fails with "unknown parameter", as on a controller that lacks it. The
 // default state already holds "camera camera cNN" of four cameras and the
@@ -66,9 +74,20 @@ struct SimDisplaySetting
     QString description;    // "camera display_setting_desc <id>", stored quoted; empty: unreadable
 };
 
+// A camera the tracking misses: "tracking missing_camera cNN" reads
+// "<type> <serial>"; the model description of its type is stored when given.
+struct SimMissingCamera
+{
+    QString type = QStringLiteral("0901");
+    QString serial = QStringLiteral("40001");
+    QString modelDesc = QStringLiteral("LumaCam 5");
+};
+
 struct SimCameraSystem
 {
     QList<SimCamera> cameras;                        // c01, c02 ...
+    QList<SimMissingCamera> missingCameras;          // c01, c02 ... of "tracking missing_camera"
+    QString configChangeable = QStringLiteral("yes"); // "config is_changeable"; empty: unreadable
     QString pulseboxAvailable = QStringLiteral("yes");
     QString pulseboxChannels = QStringLiteral("3");  // "pulsebox number_of_channels d01"
     QList<SimDisplaySetting> displaySettings = {
@@ -84,9 +103,27 @@ void setCameras(ControllerSim &sim, const SimCameraSystem &system);
 // Camera number (1-based) as the controller writes it: "c01".
 QString simCameraWord(int number);
 
+// The commands beyond plain sets of stored parameters: the modulated flash
+// for one camera at most, and "camera modulated_flash all no".
+void installCameraCommands(ControllerSim &sim);
+
+// The controller answers every set of "camera mode" or of "camera
+// sync_group" with an error reply.
+void refuseCameraModeSets(ControllerSim &sim);
+void refuseSyncGroupSets(ControllerSim &sim);
+
+// The compact controller ("system model" 20, which the front end reads as
+// "ZENTIQ"): three cameras of one family whose flash intensities (maxima 255,
+// 200, 255) and static reflex suppression differ; c02 has it on, c03 cannot
+// suppress reflexes. Only c01 offers the modulated flash.
+SimCameraSystem compactCameraSystem();
+void setCompactController(ControllerSim &sim, const SimCameraSystem &system = compactCameraSystem());
+
 namespace simarea {
 // Four cameras of different families (serials 30411 to 30414, as in the
-// default state) on a master controller with a three-channel pulsebox.
+// default state) on a master controller with a three-channel pulsebox, no
+// missing camera, an unlocked configuration, and protocol 1.18 so that
+// camera modes, display settings and missing cameras can be tried.
 void cameras(ControllerSim &sim);
 }
 
