@@ -24,6 +24,7 @@
 // report blocks the window until it is complete.
 
 #include "configurationentry.h"
+#include "localnetwork.h"
 
 #include <QDateTime>
 #include <QList>
@@ -84,6 +85,9 @@ public:
     // the program file the version info names.
     void setClock(std::function<QDateTime()> now);
     void setProgramPath(const QString &path);
+    // This computer's names and interfaces for [Network informations];
+    // readLocalNetwork() unless set.
+    void setLocalNetwork(std::function<LocalNetwork()> provider) { m_localNetwork = std::move(provider); }
     // The file appendLine() writes to, for writing single sections.
     void setReportPath(const QString &path) { reportPath = path; }
 
@@ -111,6 +115,11 @@ public:
     void writeDigisenseSettings();          // [Digisense settings]
     void writeTactileSettings();            // [Tactile settings]
     void writeInertialSettings();           // [Inertial settings]
+
+    // Parts of [OXA radio info] and [Controller settings].
+    void writeRadioTransceivers();
+    void writeRadioDevices();
+    void writeCpuTemperature();
 
     // Parts of the header's [System overview] (report_systemoverview.cpp).
     void writeSystemOverview();
@@ -150,6 +159,18 @@ protected:
 private:
     void createMessageReceiver();
 
+    // Section parts (in the section's source file).
+    struct RadioList;
+    void writeRadioList(const RadioList &list);
+    bool writeCameraBlock(int camera);
+    bool cameraQuery(QString *reply, const QString &errorLabel, const char *format, int camera,
+                     const QByteArray &argument = QByteArray());
+    void writeCameraAreas(int camera, const QString &areaCount);
+    bool writeCameraCascadeLine(int camera);
+    bool pulseboxDivisorIsFixed() const;
+    void writePulseboxCard();
+    void writeOutputTypeRow(int channel, int type);
+
     IOManager *ioManager;
     BackendVersions *backendVersions;
     QObject *parentWidget;
@@ -163,6 +184,7 @@ private:
     QMap<QString, QString> customCalibrationTargets;
 
     std::function<QDateTime()> m_now;
+    std::function<LocalNetwork()> m_localNetwork;
     QString m_programPath;
     bool m_appendFailed = false;
 };

@@ -30,6 +30,28 @@ struct ReportFixture
     BackendVersions versions;
     std::unique_ptr<ExportConfiguration> report;
     QTemporaryDir dir;
+    // This computer as [Network informations] sees it; a test may change it
+    // before writing.
+    LocalNetwork network = fixedLocalNetwork();
+
+    static LocalNetwork fixedLocalNetwork()
+    {
+        LocalNetwork n;
+        n.domainName = QStringLiteral("lab.local");
+        n.hostName = QStringLiteral("operator-pc");
+        LocalInterface loopback;
+        loopback.name = QStringLiteral("lo");
+        loopback.entries << LocalAddressEntry{QStringLiteral("127.0.0.1"), QStringLiteral("255.0.0.0"),
+                                              LocalAddressEntry::IPv4};
+        LocalInterface ethernet;
+        ethernet.name = QStringLiteral("eth0");
+        ethernet.entries << LocalAddressEntry{QStringLiteral("192.168.10.5"), QStringLiteral("255.255.255.0"),
+                                              LocalAddressEntry::IPv4}
+                         << LocalAddressEntry{QStringLiteral("fe80::1"), QStringLiteral("ffff:ffff:ffff:ffff::"),
+                                              LocalAddressEntry::IPv6};
+        n.interfaces << loopback << ethernet;
+        return n;
+    }
 
     // The fixture controller <name>; its "system protocol_version" is what
     // the report's gates see unless protocol is given (then the controller
@@ -68,6 +90,7 @@ struct ReportFixture
         report.reset(new ExportConfiguration(io.get(), nullptr, &versions));
         report->setClock([] { return QDateTime(QDate(2018, 7, 24), QTime(14, 25, 52)); });
         report->setProgramPath(QStringLiteral("/opt/milvor2/milvor2"));
+        report->setLocalNetwork([this] { return network; });
         report->setReportPath(path());
         sim->clearReceived();
         return true;
