@@ -18,6 +18,17 @@
 
 #include <memory>
 
+// Parameters of a fixture controller as a test row changes them; a value
+// "@error" or "@silent" makes the query fail (simreport.h).
+using Settings = QList<QPair<QString, QString>>;
+Q_DECLARE_METATYPE(Settings)
+
+inline void apply(ControllerSim &sim, const Settings &settings)
+{
+    for (const auto &s : settings)
+        sim.setParameter(s.first, s.second);
+}
+
 // The main program's two start-up messages, as the tests send them.
 const char FrontendVersionLine[] = "v2.14.1 2018-07-24|GUI Settings Configuration;v1.7.0|GUI Data Display;v2.2.2";
 const char FrontendUpdate[] = "2018-07-24T09:00:00";
