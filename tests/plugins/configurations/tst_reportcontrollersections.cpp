@@ -18,6 +18,84 @@ QStringList sentOf(const QStringList &gets, const QStringList &forbidden)
     return sent;
 }
 
+// list with the line from replaced by the lines to (none: removed).
+QStringList replaced(QStringList list, const QString &from, const QStringList &to)
+{
+    const int at = list.indexOf(from);
+    if (at < 0)
+        qFatal("no line %s", qPrintable(from));
+    list.removeAt(at);
+    for (int i = 0; i < to.size(); ++i)
+        list.insert(at + i, to.at(i));
+    return list;
+}
+
+// The lines of list up to and including last.
+QStringList upTo(const QStringList &list, const QString &last)
+{
+    const int at = list.indexOf(last);
+    if (at < 0)
+        qFatal("no line %s", qPrintable(last));
+    return list.mid(0, at + 1);
+}
+
+// Camera 1 of the fixture at 1.21, closing empty line included.
+const QStringList Camera1 = {
+    "Camera c01:",
+    "-----------",
+    "Model  : \"ARC-6\" (arc6)",
+    "Serial : 30411",
+    "Version: 3.2.1",
+    "Focal length: 3.5 [mm]",
+    "Flash intensity: 6 / 16",
+    "Modulated flash: on",
+    "Max sync-frequency: 500",
+    "Temperature measurement: yes",
+    "Automatic warming: on",
+    "Available marker measurement modes: accurate fast ",
+    "Active marker measurement mode: accurate",
+    "Max marker number: 400",
+    "Marker size (min / max): 3 / 20",
+    "Chip size (horizontal / vertical): 1280 / 1024",
+    "Maximum diameter of marker according to chip [%]: 1.7",
+    "Minimum diameter of marker [pixel]: 3",
+    "Dynamic reflex suppression: on",
+    "Static reflex suppression: on",
+    "Static reflex suppression number of areas: 2",
+    "Area ID |        min x |        max x |        min y |        max y",
+    "--------|--------------|--------------|--------------|--------------",
+    "      1 |           10 |          200 |           30 |          400",
+    "      2 |          600 |          800 |           20 |           90",
+    "Mode: Tracking",
+    "Display upside-down: no",
+    "Has sync group: yes",
+    "Sync group: 1",
+    "Display intensity is supported: yes",
+    "Display intensity: 5",
+    "Display mode: Markers only (markers)",
+    "Camera connected to Cascaded System: master",
+    "",
+};
+
+bool protocolAtLeast(const ReportFixture &f, int major, int minor)
+{
+    return f.versions.protocolVersion >= VersionTriple(major, minor, -1);
+}
+
+// A section against a fixture controller; a "@silent" value gets a short
+// time-out.
+template <typename F>
+QStringList writeSection(ReportFixture &f, const Settings &settings, F write)
+{
+    apply(*f.sim, settings);
+    if (!f.start())
+        return {"no start"};
+    for (const auto &s : settings)
+        if (s.second == "@silent")
+            f.io->setDefaultTimeoutUs(50000);
+    return f.section(write);
+}
+
 const QStringList TimeGroup = {"Time:", "-----", "UTC date   : 2018 07 24 [YYYY MM DD]",
                                "UTC time   :   12 25 52 [hh mm ss]", "NTP server : ntp.lab.local"};
 const QStringList NtpOk = {"NTP active : yes", "Reachability        [% ]: 100", "Estimated precision [ms]: 0.5",
@@ -312,6 +390,178 @@ private slots:
         COMPARE_LINES(f.section([](ExportConfiguration &r) { r.writeCascadeSettings(); }),
                       QStringList{"[Cascaded System]"} + lines + QStringList{""});
         QCOMPARE(sentOf(f.gets(), notSent), QStringList());
+    }
+
+    void cameraSection_data()
+    {
+        QTest::addColumn<QString>("protocol");
+        QTest::addColumn<Settings>("settings");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("0.8 is too old") << "v0.8" << Settings{} << QStringList{"Version of Controller is too old."};
+        QTest::newRow("no camera") << "v1.21" << Settings{{"camera number_of_cameras", "0"}}
+                                   << QStringList{"Number of cameras   : 0", "Reflex scan duration: 10", ""};
+        QTest::newRow("no camera, 0.10 without scan duration")
+            << "v0.10" << Settings{{"camera number_of_cameras", "0"}} << QStringList{"Number of cameras   : 0", ""};
+        QTest::newRow("count without reply") << "v1.21" << Settings{{"camera number_of_cameras", "@silent"}}
+                                             << QStringList{"Number of cameras   : Error -111"};
+        QTest::newRow("one camera, scan duration fails")
+            << "v1.21" << Settings{{"camera number_of_cameras", "1"}, {"camera scan_duration", "@error"}}
+            << QStringList{"Number of cameras   : 1", "Reflex scan duration: Error -32", ""} + Camera1;
+    }
+    void cameraSection()
+    {
+        QFETCH(QString, protocol);
+        QFETCH(Settings, settings);
+        QFETCH(QStringList, lines);
+        ReportFixture f("full", protocol);
+        COMPARE_LINES(writeSection(f, settings, [](ExportConfiguration &r) { r.writeCameraSettings(); }),
+                      QStringList{"[Camera settings]"} + lines + QStringList{""});
+        if (lines.size() == 1)
+            QVERIFY(!f.gets().contains("camera scan_duration"));
+    }
+
+    // Camera 1's block, the only camera.
+    void cameraBlock_data()
+    {
+        QTest::addColumn<QString>("protocol");
+        QTest::addColumn<Settings>("settings");
+        QTest::addColumn<QStringList>("block");
+        QTest::addColumn<QStringList>("notSent");
+        QTest::newRow("everything at 1.21") << "v1.21" << Settings{} << Camera1 << QStringList{};
+        QStringList old = Camera1;
+        for (const char *line : {"Automatic warming: on", "Mode: Tracking", "Has sync group: yes", "Sync group: 1",
+                                 "Display intensity is supported: yes", "Display intensity: 5",
+                                 "Display mode: Markers only (markers)", "Camera connected to Cascaded System: master"})
+            old.removeOne(line);
+        old = replaced(old, "Static reflex suppression number of areas: 2", {});
+        QTest::newRow("0.10: no warming, areas, mode, sync group, display or cascade")
+            << "v0.10" << Settings{} << upTo(old, "Static reflex suppression: on") + QStringList{"Display upside-down: no", ""}
+            << QStringList{"camera has_automatic_warming c01", "camera number_of_areas c01", "camera mode c01",
+                           "camera has_sync_group c01", "camera has_display_intensity c01", "cascade available"};
+        QTest::newRow("1.14: no mode and display rows")
+            << "v1.14" << Settings{}
+            << replaced(replaced(replaced(replaced(Camera1, "Mode: Tracking", {}), "Display intensity is supported: yes", {}),
+                                 "Display intensity: 5", {}),
+                        "Display mode: Markers only (markers)", {})
+            << QStringList{"camera mode c01", "camera display_setting c01"};
+        QTest::newRow("\"yes \" is not yes, no marker mode, no sync group")
+            << "v1.21"
+            << Settings{{"camera has_modulated_flash c01", "yes "}, {"camera has_marker_mode_accurate c01", "no"},
+                        {"camera has_marker_mode_fast c01", "Yes"}, {"camera has_sync_group c01", "no"}}
+            << replaced(replaced(replaced(Camera1, "Modulated flash: on", {"Modulated flash: not supported"}),
+                                 "Available marker measurement modes: accurate fast ",
+                                 {"Available marker measurement modes: none"}),
+                        "Has sync group: yes", {"Has sync group: no"})
+                   .filter(QRegularExpression("^(?!Sync group)"))
+            << QStringList{"camera sync_group c01"};
+        QTest::newRow("a chip size that is no number ends the block")
+            << "v1.21" << Settings{{"camera sensor_pixel_horizontal c01", "n/a"}}
+            << replaced(upTo(Camera1, "Chip size (horizontal / vertical): 1280 / 1024"),
+                        "Chip size (horizontal / vertical): 1280 / 1024", {"Chip size (horizontal / vertical): n/a / 1024"})
+            << QStringList{"camera has_dynamic_reflex_skip c01"};
+        QTest::newRow("chip sizes 1 and 0 end the block")
+            << "v1.21" << Settings{{"camera sensor_pixel_horizontal c01", "1"}, {"camera sensor_pixel_vertical c01", "0"}}
+            << replaced(upTo(Camera1, "Chip size (horizontal / vertical): 1280 / 1024"),
+                        "Chip size (horizontal / vertical): 1280 / 1024", {"Chip size (horizontal / vertical): 1 / 0"})
+            << QStringList{"camera has_dynamic_reflex_skip c01"};
+        QTest::newRow("chips 640 x 480, marker size no number")
+            << "v1.21"
+            << Settings{{"camera sensor_pixel_horizontal c01", "640"}, {"camera sensor_pixel_vertical c01", "481"},
+                        {"camera marker_max_size c01", "big"}}
+            << replaced(replaced(replaced(Camera1, "Chip size (horizontal / vertical): 1280 / 1024",
+                                          {"Chip size (horizontal / vertical): 640 / 481"}),
+                                 "Maximum diameter of marker according to chip [%]: 1.7",
+                                 {"Maximum diameter of marker according to chip [%]: 0.0"}),
+                        "Marker size (min / max): 3 / 20", {"Marker size (min / max): 3 / big"})
+            << QStringList{};
+        QTest::newRow("areas abc: no table")
+            << "v1.21" << Settings{{"camera number_of_areas c01", "abc"}}
+            << replaced(replaced(replaced(Camera1, "Static reflex suppression number of areas: 2",
+                                          {"Static reflex suppression number of areas: abc"}),
+                                 Camera1.at(21), {}),
+                        Camera1.at(22), {})
+                   .filter(QRegularExpression("^(?!      [12] \\|)"))
+            << QStringList{"camera area c01 t01"};
+        QTest::newRow("an area fails, the next follows")
+            << "v1.21" << Settings{{"camera area c01 t01", "@error"}}
+            << replaced(Camera1, Camera1.at(23), {"Camera area: Error -32"}) << QStringList{};
+        QTest::newRow("modulated flash availability fails: the block ends")
+            << "v1.21" << Settings{{"camera has_modulated_flash c01", "@error"}}
+            << upTo(Camera1, "Flash intensity: 6 / 16") + QStringList{"Modulated flash available: Error -32"}
+            << QStringList{"camera modulated_flash c01"};
+        QTest::newRow("mode fails: the block ends")
+            << "v1.21" << Settings{{"camera mode c01", "@error"}}
+            << upTo(Camera1, Camera1.at(24)) + QStringList{"Camera mode: Error -32"}
+            << QStringList{"camera display_upside_down c01"};
+        QTest::newRow("display intensity support fails: the block ends")
+            << "v1.21" << Settings{{"camera has_display_intensity c01", "@error"}}
+            << upTo(Camera1, "Sync group: 1") + QStringList{"Display intensity exits: Error -32"}
+            << QStringList{"camera display_setting c01"};
+        QTest::newRow("on a slave")
+            << "v1.21" << Settings{{"camera cascade_slave c01", "192.168.10.21"}}
+            << replaced(Camera1, "Camera connected to Cascaded System: master",
+                        {"Camera connected to Cascaded System: slave (tracker-slave 192.168.10.21)"})
+            << QStringList{};
+        QTest::newRow("the slave's host name fails")
+            << "v1.21" << Settings{{"camera cascade_slave c01", "192.168.10.21"}, {"system hostname_slave 192.168.10.21", "@error"}}
+            << replaced(Camera1, "Camera connected to Cascaded System: master",
+                        {"Camera connected to Cascaded System: Error -32"})
+            << QStringList{};
+        QTest::newRow("the camera's slave fails, the block is complete")
+            << "v1.21" << Settings{{"camera cascade_slave c01", "@error"}}
+            << replaced(Camera1, "Camera connected to Cascaded System: master",
+                        {"Camera connected to Cascaded System: Error -32"})
+            << QStringList{"system hostname_slave"};
+        QTest::newRow("no cascade: no line, the block is complete")
+            << "v1.21" << Settings{{"cascade available", "no"}}
+            << replaced(Camera1, "Camera connected to Cascaded System: master", {})
+            << QStringList{"cascade number_of_connected_slaves", "camera cascade_slave c01"};
+        QTest::newRow("cascade availability fails: the block ends")
+            << "v1.21" << Settings{{"cascade available", "@error"}}
+            << replaced(upTo(Camera1, "Camera connected to Cascaded System: master"),
+                        "Camera connected to Cascaded System: master", {"Cascaded System available: Error -32"})
+            << QStringList{"cascade number_of_connected_slaves"};
+        QTest::newRow("no slaves connected")
+            << "v1.21" << Settings{{"cascade number_of_connected_slaves", "0"}}
+            << replaced(Camera1, "Camera connected to Cascaded System: master", {})
+            << QStringList{"camera cascade_slave c01"};
+    }
+    void cameraBlock()
+    {
+        QFETCH(QString, protocol);
+        QFETCH(Settings, settings);
+        QFETCH(QStringList, block);
+        QFETCH(QStringList, notSent);
+        ReportFixture f("full", protocol);
+        const QStringList lines = writeSection(f, Settings{{"camera number_of_cameras", "1"}} + settings,
+                                               [](ExportConfiguration &r) { r.writeCameraSettings(); });
+        const int head = protocolAtLeast(f, 0, 11) ? 4 : 3;
+        COMPARE_LINES(lines.mid(head), block + QStringList{""});
+        QStringList gets = f.gets();
+        for (const QString &get : notSent)
+            QVERIFY2(gets.filter(QRegularExpression("^" + QRegularExpression::escape(get) + "( |$)")).isEmpty(),
+                     qPrintable(get));
+    }
+
+    // A camera whose identity fails is followed at once by the next one;
+    // cameras from 10 on are named with their two digits.
+    void cameraBlocksFollowEachOther()
+    {
+        ReportFixture f;
+        const QStringList lines = writeSection(
+            f, {{"camera number_of_cameras", "10"}, {"camera camera c02", "@error"}, {"camera camera c03", "@error"}},
+            [](ExportConfiguration &r) { r.writeCameraSettings(); });
+        const int second = lines.indexOf("Camera c02:");
+        QVERIFY(second > 0);
+        QCOMPARE(lines.mid(second - 1, 7),
+                 QStringList({"", "Camera c02:", "-----------", "Model ID: Error -32", "Camera c03:", "-----------",
+                              "Model ID: Error -32"}));
+        QCOMPARE(lines.mid(lines.size() - 4),
+                 QStringList({"Camera c10:", "-----------", "Model ID: Error -32", ""}));
+        QVERIFY(f.gets().contains("camera camera c10"));
+        // Camera 4's block is complete and the one after it fails.
+        QCOMPARE(lines.mid(lines.indexOf("Camera c05:") - 2, 2),
+                 QStringList({"Camera connected to Cascaded System: slave (tracker-slave 192.168.10.21)", ""}));
     }
 };
 
