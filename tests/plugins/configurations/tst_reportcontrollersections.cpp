@@ -77,6 +77,58 @@ const QStringList Camera1 = {
     "",
 };
 
+// The sync card section of the fixture at 1.21, between its title and its
+// final empty line.
+const QStringList PulseboxCards = {"Sync-card available : yes", "Number of sync-cards: 1", "", "Sync-card 1:",
+                                   "------------", "Model ID: pb2", "Serial  : 2201", "Model   : Pulsebox 2", "",
+                                   "Has input frequency: yes", "Sync signal (none/video/TTL): video", "Active mode: ",
+                                   "Input frequency : 50.00", "Output frequency: 60.00"};
+const QStringList PulseboxModes = {"", "Number of modes   : 2", "Mode description 1: 50 Hz video",
+                                   "Mode description 2: none", ""};
+const QStringList PulseboxCard1 = {
+    "Pulsebox d01 source 'internal':", "-------------------------------", "Has source          : yes", "",
+    "Pulsebox d01 source 'video':", "-------------------------------", "Has source          : yes",
+    "Max external divisor: 4", "",
+    "Pulsebox d01 source 'ttl':", "-------------------------------", "Has source          : yes",
+    "Max external divisor: 8", "",
+    "Pulsebox d01 source 'ttlinv':", "-------------------------------", "Has source          : no", "",
+    "Pulsebox d01 source 'ttlboth':", "-------------------------------", "Has source          : no", "",
+    "Pulsebox d01 max output delay: 20.0", "",
+    "Direct settings:", "----------------", "Pulsebox d01 source            : internal",
+    "Pulsebox d01 internal frequency: 60.00", "",
+    "Channels of pulsebox d01:", "-------------------------", "Number: 3", "",
+    "Channel | Delay [ms] | Active during idle", "--------|------------|-------------------",
+    "1       |         0.5|yes", "2       |       12.25|no", "3       |         100|yes"};
+
+// The radio section of the fixture, between its title and its final empty
+// line.
+const QStringList Radio = {"Available: yes", "Channel  : 15", "PAN-ID   : 0x4f2a",
+                           "Number of transceivers: 1", "",
+                           "Transceiver 1:", "--------------", "Vendor : 3 (OXA)", "Model  : 7 (Radio stick)",
+                           "Serial : 00042", "Version: 1.2.0", "Present: yes", "",
+                           "Number of devices: 2", "",
+                           "Device 1:", "---------", "Vendor : 3 (OXA)", "Model  : 12 (Hovrik)", "Serial : 04711",
+                           "Version: 2.0.1", "Free   : no", "Present: yes", "",
+                           "Device 2:", "---------", "Vendor : 3 (OXA)", "Model  : 14 (Glove)", "Serial : 12345",
+                           "Version: 1.1.0", "Free   : yes", "Present: no", ""};
+
+// One channel block of the output section with the fixture's types.
+QStringList outputChannel(int channel, const QStringList &destination, const QString &divisor,
+                          const QStringList &rows)
+{
+    return QStringList{QStringLiteral("Channel %1:").arg(channel), "----------",
+                       channel <= 2 ? "Output net active: yes" : "Output net active: no"}
+           + destination + (divisor.isEmpty() ? QStringList{} : QStringList{"Send data divisor: " + divisor})
+           + QStringList{"Number of types:   4", "",
+                         "Type           | Description                                       | Available  | Active ",
+                         "---------------|---------------------------------------------------|------------|--------"}
+           + rows + QStringList{""};
+}
+
+const QString Row6d = "6d             | 6DOF data of the standard bodies                  | yes        | ";
+const QString Row3d = "3d             | 3DOF markers                                      | yes        | ";
+const QString RowTs = "ts             | timestamp                                         | no         | ";
+
 bool protocolAtLeast(const ReportFixture &f, int major, int minor)
 {
     return f.versions.protocolVersion >= VersionTriple(major, minor, -1);
@@ -562,6 +614,297 @@ private slots:
         // Camera 4's block is complete and the one after it fails.
         QCOMPARE(lines.mid(lines.indexOf("Camera c05:") - 2, 2),
                  QStringList({"Camera connected to Cascaded System: slave (tracker-slave 192.168.10.21)", ""}));
+    }
+
+    void pulsebox_data()
+    {
+        QTest::addColumn<QString>("protocol");
+        QTest::addColumn<Settings>("settings");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("notSent");
+        const QStringList all = PulseboxCards + PulseboxModes + PulseboxCard1;
+        QTest::newRow("1.21") << "v1.21" << Settings{} << all << QStringList{"pulsebox mode_desc none"};
+        QTest::newRow("0.7 is too old") << "v0.7" << Settings{} << QStringList{"Version of Controller is too old."}
+                                        << QStringList{"pulsebox available"};
+        QTest::newRow("not available") << "v1.21" << Settings{{"pulsebox available", "no"}}
+                                       << QStringList{"Sync-card available : no"}
+                                       << QStringList{"pulsebox number_of_pulseboxes", "pulsebox number_of_modes"};
+        QTest::newRow("0.12: no cards, no frequencies, two empty lines")
+            << "v0.12" << Settings{} << QStringList{"Sync-card available : yes"} + PulseboxModes
+            << QStringList{"pulsebox number_of_pulseboxes", "pulsebox input_frequency", "pulsebox has_source d01 internal"};
+        QTest::newRow("1.1 ends after the modes")
+            << "v1.1" << Settings{} << PulseboxCards + PulseboxModes << QStringList{"pulsebox max_output_delay d01"};
+        QTest::newRow("1.14: ttlboth shows its heading only")
+            << "v1.14" << Settings{}
+            << QStringList(PulseboxCards + PulseboxModes + PulseboxCard1.mid(0, 20) + PulseboxCard1.mid(22))
+            << QStringList{"pulsebox has_source d01 ttlboth"};
+        QTest::newRow("active mode with its description, an external source")
+            << "v1.21"
+            << Settings{{"pulsebox active_mode", "m50"}, {"pulsebox source d01", "video"},
+                        {"pulsebox external_divisor d01", "3"}}
+            << replaced(replaced(replaced(all, "Active mode: ", {"Active mode: 50 Hz video"}),
+                                 "Pulsebox d01 source            : internal",
+                                 {"Pulsebox d01 source            : video"}),
+                        "Pulsebox d01 internal frequency: 60.00", {"Pulsebox d01 external divisor  : 3"})
+            << QStringList{"pulsebox internal_frequency d01"};
+        QTest::newRow("failures written in place")
+            << "v1.21"
+            << Settings{{"pulsebox pulsebox d01", "@error"}, {"pulsebox has_input_frequency", "@error"},
+                        {"pulsebox input_frequency", "@error"}, {"pulsebox output_frequency", "@error"},
+                        {"pulsebox mode t01", "@error"}, {"pulsebox has_source d01 video", "@error"},
+                        {"pulsebox max_external_divisor d01 ttl", "@error"},
+                        {"pulsebox max_output_delay d01", "@error"}, {"pulsebox internal_frequency d01", "@error"},
+                        {"pulsebox output_delay d01 ch01", "@error"}, {"pulsebox output_during_idle d01 ch02", "@error"}}
+            << QStringList{"Sync-card available : yes", "Number of sync-cards: 1", "", "Sync-card 1: Error -32", "",
+                           "Has input frequency: Error -32", "Input frequency : Error -32",
+                           "Output frequency: Error -32", "", "Number of modes   : 2", "Mode 1: Error -32", "",
+                           "Mode description 2: none", "",
+                           "Pulsebox d01 source 'internal':", "-------------------------------",
+                           "Has source          : yes", "",
+                           "Pulsebox d01 source 'video':", "-------------------------------",
+                           "Pulsebox d01 has source video: Error -32", "",
+                           "Pulsebox d01 source 'ttl':", "-------------------------------", "Has source          : yes",
+                           "Pulsebox d01 source 'ttl' max external divisor: Error -32", ""}
+                   + PulseboxCard1.mid(14, 8)
+                   + QStringList{"Pulsebox d01 max output delay: Error -32", "", "Direct settings:",
+                                 "----------------", "Pulsebox d01 source            : internal",
+                                 "Pulsebox d01 internal frequency: Error -32"}
+                   + PulseboxCard1.mid(28, 7)
+                   + QStringList{"1       |   error -32|yes", "2       |       12.25|error", "3       |         100|yes"}
+            << QStringList{"pulsebox model_desc"};
+        QTest::newRow("a failed source writes neither of its lines")
+            << "v1.21" << Settings{{"pulsebox source d01", "@error"}, {"pulsebox mode_desc m50", "@error"},
+                                   {"pulsebox number_of_channels d01", "@error"}}
+            << replaced(replaced(replaced(replaced(replaced(all, "Mode description 1: 50 Hz video",
+                                                            {"Mode description: Error -32", ""}),
+                                                   "Pulsebox d01 source            : internal",
+                                                   {"Pulsebox d01 source            : Error -32"}),
+                                          "Pulsebox d01 internal frequency: 60.00", {}),
+                                 "Number: 3", {"Number: Error -32"}),
+                        "1       |         0.5|yes", {})
+                   .filter(QRegularExpression("^(?![23]       \\|)"))
+            << QStringList{"pulsebox internal_frequency d01", "pulsebox external_divisor d01",
+                           "pulsebox output_delay d01 ch01"};
+        QTest::newRow("the active mode fails: the section ends")
+            << "v1.21" << Settings{{"pulsebox active_mode", "@error"}}
+            << upTo(PulseboxCards, "Sync signal (none/video/TTL): video") + QStringList{"Active mode: Error -32"}
+            << QStringList{"pulsebox output_frequency", "pulsebox number_of_modes"};
+        QTest::newRow("the active mode's description fails")
+            << "v1.21" << Settings{{"pulsebox active_mode", "m50"}, {"pulsebox mode_desc m50", "@error"}}
+            << replaced(replaced(all, "Active mode: ", {"Active mode : Error -32"}), "Mode description 1: 50 Hz video",
+                        {"Mode description: Error -32", ""})
+            << QStringList{};
+        QTest::newRow("availability fails: no empty line")
+            << "v1.21" << Settings{{"pulsebox available", "@error"}} << QStringList{"Sync-card available : Error -32"}
+            << QStringList{"pulsebox number_of_pulseboxes"};
+        QTest::newRow("card count fails")
+            << "v1.21" << Settings{{"pulsebox number_of_pulseboxes", "@error"}}
+            << QStringList{"Sync-card available : yes", "Number of sync-cards: Error -32"}
+            << QStringList{"pulsebox number_of_modes"};
+        QTest::newRow("mode count fails")
+            << "v1.21" << Settings{{"pulsebox number_of_modes", "@error"}}
+            << PulseboxCards + QStringList{"Number of modes : Error -32"} << QStringList{"pulsebox has_source d01 internal"};
+    }
+    void pulsebox()
+    {
+        QFETCH(QString, protocol);
+        QFETCH(Settings, settings);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, notSent);
+        ReportFixture f("full", protocol);
+        const QStringList written = writeSection(f, settings, [](ExportConfiguration &r) { r.writePulseboxSettings(); });
+        COMPARE_LINES(written, QStringList{"[Pulsebox settings]"} + lines
+                                   + (lines == QStringList{"Sync-card available : Error -32"} ? QStringList{}
+                                                                                             : QStringList{""}));
+        for (const QString &get : notSent)
+            QVERIFY2(f.gets().filter(QRegularExpression("^" + QRegularExpression::escape(get) + "( |$)")).isEmpty(),
+                     qPrintable(get));
+    }
+
+    // The compact model's firmware 2.7.0 to 2.7.3 runs its card with an
+    // external divisor of 2, whatever it reports; other versions and models
+    // show the reply.
+    void pulseboxFixedDivisor_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<VersionTriple>("system");
+        QTest::addColumn<bool>("fixed");
+        QTest::newRow("2.7.0") << "ZENTIQ" << VersionTriple(2, 7, 0) << true;
+        QTest::newRow("2.7.2") << "ZENTIQ" << VersionTriple(2, 7, 2) << true;
+        QTest::newRow("2.7.3") << "ZENTIQ" << VersionTriple(2, 7, 3) << true;
+        QTest::newRow("2.7.4") << "ZENTIQ" << VersionTriple(2, 7, 4) << false;
+        QTest::newRow("2.7 without patch") << "ZENTIQ" << VersionTriple(2, 7, -1) << false;
+        QTest::newRow("another model") << "10" << VersionTriple(2, 7, 2) << false;
+    }
+    void pulseboxFixedDivisor()
+    {
+        QFETCH(QString, model);
+        QFETCH(VersionTriple, system);
+        QFETCH(bool, fixed);
+        ReportFixture f;
+        f.versions.model = model;
+        f.versions.systemVersion = system;
+        const QStringList lines = writeSection(f, {{"pulsebox source d01", "ttl"}, {"pulsebox external_divisor d01", "6"}},
+                                               [](ExportConfiguration &r) { r.writePulseboxSettings(); });
+        QCOMPARE(lines.filter("Max external divisor").join('|'),
+                 fixed ? QString("Max external divisor: 2|Max external divisor: 2|Max external divisor: 2")
+                       : QString("Max external divisor: 4|Max external divisor: 8"));
+        QCOMPARE(lines.contains("Pulsebox d01 external divisor  : 6"), !fixed);
+    }
+
+    void radio_data()
+    {
+        QTest::addColumn<QString>("protocol");
+        QTest::addColumn<Settings>("settings");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("notSent");
+        QTest::newRow("1.21") << "v1.21" << Settings{} << Radio << QStringList{};
+        QTest::newRow("0.4 is too old") << "v0.4" << Settings{} << QStringList{"Version of Controller is too old."}
+                                        << QStringList{"oxawpan available"};
+        QTest::newRow("not available") << "v0.5" << Settings{{"oxawpan available", "no"}}
+                                       << QStringList{"Available: no"} << QStringList{"oxawpan radio"};
+        QTest::newRow("availability fails") << "v1.21" << Settings{{"oxawpan available", "@error"}}
+                                            << QStringList{"Available: Error -32"} << QStringList{"oxawpan radio"};
+        QTest::newRow("no transceivers, no devices")
+            << "v1.21" << Settings{{"oxawpan number_of_transceivers", "0"}, {"oxawpan number_of_devices", "0"}}
+            << QStringList{"Available: yes", "Channel  : 15", "PAN-ID   : 0x4f2a", "Number of transceivers: 0", "",
+                           "Number of devices: 0", ""}
+            << QStringList{"oxawpan transceiver d01", "oxawpan device d01"};
+        QTest::newRow("counts and the radio fail")
+            << "v1.21"
+            << Settings{{"oxawpan radio", "@error"}, {"oxawpan number_of_transceivers", "@error"},
+                        {"oxawpan number_of_devices", "@error"}}
+            << QStringList{"Available: yes", "Channel / PAN-ID: Error -32", "Number of transceivers: Error -32", "",
+                           "Number of devices: Error -32", ""}
+            << QStringList{};
+        QTest::newRow("a failed model description: the next device follows")
+            << "v1.21" << Settings{{"oxawpan device_model_desc 3 12", "@error"}}
+            << QStringList(Radio.mid(0, 18) + QStringList{"Model ID: 12", "Model description: Error -32"}
+                           + Radio.mid(24))
+            << QStringList{"oxawpan device_version 3 12 4711"};
+        QTest::newRow("identity, vendor and present fail")
+            << "v1.21"
+            << Settings{{"oxawpan transceiver d01", "@error"}, {"oxawpan device_vendor_desc 3", "@error"}}
+            << Radio.mid(0, 5)
+                   + QStringList{"Transceiver 1:", "--------------", "Vendor/model/serial: Error -32",
+                                 "Number of devices: 2", "", "Device 1:", "---------", "Vendor ID: 3",
+                                 "Vendor description: Error -32", "Device 2:", "---------", "Vendor ID: 3",
+                                 "Vendor description: Error -32"}
+            << QStringList{"oxawpan transceiver_vendor_desc", "oxawpan device_model_desc"};
+        QTest::newRow("short and missing words, a failed present")
+            << "v1.21"
+            << Settings{{"oxawpan radio", "15"}, {"oxawpan number_of_devices", "1"}, {"oxawpan device d01", "3 12 7"},
+                        {"oxawpan device_version 3 12 7", "1"}, {"oxawpan device_free 3 12 7", "yes"},
+                        {"oxawpan device_present 3 12 7", "@error"}}
+            << QStringList{"Available: yes", "Channel  : 15", "PAN-ID   : "} + Radio.mid(3, 10)
+                   + QStringList{"Number of devices: 1", "", "Device 1:", "---------", "Vendor : 3 (OXA)",
+                                 "Model  : 12 (Hovrik)", "Serial : 00007", "Version: 1", "Free   : yes",
+                                 "Present: Error -32"}
+            << QStringList{};
+    }
+    void radio()
+    {
+        QFETCH(QString, protocol);
+        QFETCH(Settings, settings);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, notSent);
+        ReportFixture f("full", protocol);
+        COMPARE_LINES(writeSection(f, settings, [](ExportConfiguration &r) { r.writeRadioInfo(); }),
+                      QStringList{"[OXA radio info]"} + lines + QStringList{""});
+        for (const QString &get : notSent)
+            QVERIFY2(f.gets().filter(QRegularExpression("^" + QRegularExpression::escape(get) + "( |$)")).isEmpty(),
+                     qPrintable(get));
+    }
+
+    // Controller texts go into later queries whole; one that leaves no room
+    // in the command fails that query (-1) without sending it.
+    void radioSerialTooLongForItsQuery()
+    {
+        ReportFixture f;
+        const QString serial(162, '9');
+        const QStringList lines = writeSection(
+            f, {{"oxawpan number_of_devices", "1"}, {"oxawpan device d01", "3 12 " + serial}},
+            [](ExportConfiguration &r) { r.writeRadioDevices(); });
+        COMPARE_LINES(lines, QStringList({"Number of devices: 1", "", "Device 1:", "---------", "Vendor : 3 (OXA)",
+                                          "Model  : 12 (Hovrik)", "Serial : 99999", "Version: Error -1"}));
+        QVERIFY(f.gets().filter("device_version").isEmpty());
+        QVERIFY(f.gets().filter("device_free").isEmpty());
+    }
+
+    void output_data()
+    {
+        QTest::addColumn<QString>("protocol");
+        QTest::addColumn<Settings>("settings");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("notSent");
+        const QStringList udp = {"UDP/Multicast:     udp", "Send to:           192.168.10.50", "Port:              5000"};
+        const QStringList multicast = {"UDP/Multicast:     multicast", "Send to:           239.0.0.1",
+                                       "Port:              5001"};
+        const QStringList none = {"Send to / UDP port: none"};
+        const QStringList rowsOn = {Row6d + "yes", Row3d + "yes", RowTs};
+        const QStringList rows2 = {Row6d + "yes", Row3d + "no", RowTs};
+        const QStringList rowsOff = {Row6d + "no", Row3d + "no", RowTs};
+        const QStringList router = {"", "Act as router for tracking output: no", ""};
+        QTest::newRow("1.21")
+            << "v1.21" << Settings{}
+            << router + outputChannel(1, udp, "1", rowsOn) + outputChannel(2, multicast, "2", rows2)
+                   + outputChannel(3, none, "1", rowsOff) + outputChannel(4, none, "1", rowsOff)
+                   + outputChannel(5, none, "1", rowsOff)
+            << QStringList{"output type_desc 2dmon", "output available 2dmon", "output active ch01 ts"};
+        QTest::newRow("0.5 is too old") << "v0.5" << Settings{} << QStringList{"Version of Controller is too old."}
+                                        << QStringList{"output net_active ch01"};
+        QTest::newRow("1.3: no router, no divisor")
+            << "v1.3" << Settings{}
+            << outputChannel(1, udp, "", rowsOn) + outputChannel(2, multicast, "", rows2)
+                   + outputChannel(3, none, "", rowsOff) + outputChannel(4, none, "", rowsOff)
+                   + outputChannel(5, none, "", rowsOff)
+            << QStringList{"output net_via_router", "output net_divisor ch01"};
+        QTest::newRow("1.4: router, no divisor")
+            << "v1.4" << Settings{{"output net_via_router", "@error"}}
+            << QStringList{"", "Act as router for tracking output: Error -32", ""}
+                   + outputChannel(1, udp, "", rowsOn) + outputChannel(2, multicast, "", rows2)
+                   + outputChannel(3, none, "", rowsOff) + outputChannel(4, none, "", rowsOff)
+                   + outputChannel(5, none, "", rowsOff)
+            << QStringList{"output net_divisor ch01"};
+        // Channel after channel: the type count is asked again, the types too.
+        const QStringList failedRows = {"Error -32      | " + QString(50, ' ') + "| " + QString(11, ' ') + "| ",
+                                        "3d             | Error -32                                         | Error -32  | ",
+                                        "ts             | \"Time stamp of every frame, from the controller's | no         | "};
+        QTest::newRow("failed type, description and availability: what depends on them stays empty")
+            << "v1.21"
+            << Settings{{"output type t01", "@error"}, {"output type_desc 3d", "@error"},
+                        {"output available 3d", "@error"}, {"output net_active ch01", "@error"},
+                        {"output net ch01", "@error"}, {"output net_divisor ch01", "@error"},
+                        {"output type_desc ts", "\"Time stamp of every frame, from the controller's clock\""}}
+            << router
+                   + QStringList{"Channel 1:", "----------", "Output net active: Error -32",
+                                 "Send to / UDP port: Error -32", "Send data divisor: Error -32",
+                                 "Number of types:   4", "",
+                                 "Type           | Description                                       | Available  | Active ",
+                                 "---------------|---------------------------------------------------|------------|--------"}
+                   + failedRows + QStringList{""} + outputChannel(2, multicast, "2", failedRows)
+                   + outputChannel(3, none, "1", failedRows) + outputChannel(4, none, "1", failedRows)
+                   + outputChannel(5, none, "1", failedRows)
+            << QStringList{"output type_desc 6d", "output available 6d", "output active ch01 6d",
+                           "output active ch01 3d"};
+        QTest::newRow("the type count fails: the section ends there")
+            << "v1.21" << Settings{{"output number_of_types", "@error"}}
+            << router + QStringList{"Channel 1:", "----------", "Output net active: yes"} + udp
+                   + QStringList{"Send data divisor: 1", "Number of types: Error -32"}
+            << QStringList{"output net_active ch02", "output type t01"};
+    }
+    void output()
+    {
+        QFETCH(QString, protocol);
+        QFETCH(Settings, settings);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, notSent);
+        ReportFixture f("full", protocol);
+        COMPARE_LINES(writeSection(f, settings, [](ExportConfiguration &r) { r.writeOutputSettings(); }),
+                      QStringList{"[Output settings]"} + lines + QStringList{""});
+        for (const QString &get : notSent)
+            QVERIFY2(f.gets().filter(QRegularExpression("^" + QRegularExpression::escape(get) + "( |$)")).isEmpty(),
+                     qPrintable(get));
     }
 };
 
