@@ -8,13 +8,13 @@
 
 namespace {
 
-// Gets that were sent and must not have been.
+// The gets of forbidden (a whole parameter or its first words) that were
+// sent although they must not have been.
 QStringList sentOf(const QStringList &gets, const QStringList &forbidden)
 {
     QStringList sent;
     for (const QString &get : forbidden)
-        if (gets.contains(get))
-            sent << get;
+        sent << gets.filter(QRegularExpression("^" + QRegularExpression::escape(get) + "( |$)"));
     return sent;
 }
 
@@ -148,6 +148,18 @@ QStringList writeSection(ReportFixture &f, const Settings &settings, F write)
     return f.section(write);
 }
 
+// Writes a section against the "full" fixture at protocol, changed by
+// settings, and compares its lines with the title, lines and the closing
+// empty line; none of notSent was asked.
+template <typename F>
+void checkSection(const QString &protocol, const Settings &settings, F write, const QStringList &expected,
+                  const QStringList &notSent = QStringList())
+{
+    ReportFixture f("full", protocol);
+    COMPARE_LINES(writeSection(f, settings, write), expected);
+    QCOMPARE(sentOf(f.gets(), notSent), QStringList());
+}
+
 const QStringList TimeGroup = {"Time:", "-----", "UTC date   : 2018 07 24 [YYYY MM DD]",
                                "UTC time   :   12 25 52 [hh mm ss]", "NTP server : ntp.lab.local"};
 const QStringList NtpOk = {"NTP active : yes", "Reachability        [% ]: 100", "Estimated precision [ms]: 0.5",
@@ -186,11 +198,8 @@ private slots:
     {
         QFETCH(Settings, settings);
         QFETCH(QStringList, lines);
-        ReportFixture f;
-        apply(*f.sim, settings);
-        QVERIFY(f.start());
-        COMPARE_LINES(f.section([](ExportConfiguration &r) { r.writeBackendModules(); }),
-                      QStringList{"[Backend modules (loaded)]"} + lines + QStringList{""});
+        checkSection("v1.21", settings, [](ExportConfiguration &r) { r.writeBackendModules(); },
+                     QStringList{"[Backend modules (loaded)]"} + lines + QStringList{""});
     }
 
     void controllerSettings_data()
@@ -364,9 +373,7 @@ private slots:
         QFETCH(Settings, settings);
         QFETCH(QStringList, lines);
         ReportFixture f("full", protocol);
-        apply(*f.sim, settings);
-        QVERIFY(f.start());
-        COMPARE_LINES(f.section([](ExportConfiguration &r) { r.writeConfiguration(); }),
+        COMPARE_LINES(writeSection(f, settings, [](ExportConfiguration &r) { r.writeConfiguration(); }),
                       QStringList{"[Configuration]"} + lines + QStringList{""});
         // The active configuration is asked before the first line.
         QCOMPARE(f.gets().mid(0, 2), QStringList({"config owner", "config desc"}));
@@ -436,12 +443,8 @@ private slots:
         QFETCH(Settings, settings);
         QFETCH(QStringList, lines);
         QFETCH(QStringList, notSent);
-        ReportFixture f("full", protocol);
-        apply(*f.sim, settings);
-        QVERIFY(f.start());
-        COMPARE_LINES(f.section([](ExportConfiguration &r) { r.writeCascadeSettings(); }),
-                      QStringList{"[Cascaded System]"} + lines + QStringList{""});
-        QCOMPARE(sentOf(f.gets(), notSent), QStringList());
+        checkSection(protocol, settings, [](ExportConfiguration &r) { r.writeCascadeSettings(); },
+                     QStringList{"[Cascaded System]"} + lines + QStringList{""}, notSent);
     }
 
     void cameraSection_data()
@@ -589,10 +592,7 @@ private slots:
                                                [](ExportConfiguration &r) { r.writeCameraSettings(); });
         const int head = protocolAtLeast(f, 0, 11) ? 4 : 3;
         COMPARE_LINES(lines.mid(head), block + QStringList{""});
-        QStringList gets = f.gets();
-        for (const QString &get : notSent)
-            QVERIFY2(gets.filter(QRegularExpression("^" + QRegularExpression::escape(get) + "( |$)")).isEmpty(),
-                     qPrintable(get));
+        QCOMPARE(sentOf(f.gets(), notSent), QStringList());
     }
 
     // A camera whose identity fails is followed at once by the next one;
@@ -711,14 +711,10 @@ private slots:
         QFETCH(Settings, settings);
         QFETCH(QStringList, lines);
         QFETCH(QStringList, notSent);
-        ReportFixture f("full", protocol);
-        const QStringList written = writeSection(f, settings, [](ExportConfiguration &r) { r.writePulseboxSettings(); });
-        COMPARE_LINES(written, QStringList{"[Pulsebox settings]"} + lines
-                                   + (lines == QStringList{"Sync-card available : Error -32"} ? QStringList{}
-                                                                                             : QStringList{""}));
-        for (const QString &get : notSent)
-            QVERIFY2(f.gets().filter(QRegularExpression("^" + QRegularExpression::escape(get) + "( |$)")).isEmpty(),
-                     qPrintable(get));
+        // A failed availability query ends the section without its empty line.
+        const bool unknown = lines == QStringList{"Sync-card available : Error -32"};
+        checkSection(protocol, settings, [](ExportConfiguration &r) { r.writePulseboxSettings(); },
+                     QStringList{"[Pulsebox settings]"} + lines + (unknown ? QStringList{} : QStringList{""}), notSent);
     }
 
     // The compact model's firmware 2.7.0 to 2.7.3 runs its card with an
@@ -808,12 +804,8 @@ private slots:
         QFETCH(Settings, settings);
         QFETCH(QStringList, lines);
         QFETCH(QStringList, notSent);
-        ReportFixture f("full", protocol);
-        COMPARE_LINES(writeSection(f, settings, [](ExportConfiguration &r) { r.writeRadioInfo(); }),
-                      QStringList{"[OXA radio info]"} + lines + QStringList{""});
-        for (const QString &get : notSent)
-            QVERIFY2(f.gets().filter(QRegularExpression("^" + QRegularExpression::escape(get) + "( |$)")).isEmpty(),
-                     qPrintable(get));
+        checkSection(protocol, settings, [](ExportConfiguration &r) { r.writeRadioInfo(); },
+                     QStringList{"[OXA radio info]"} + lines + QStringList{""}, notSent);
     }
 
     // Controller texts go into later queries whole; one that leaves no room
@@ -899,12 +891,8 @@ private slots:
         QFETCH(Settings, settings);
         QFETCH(QStringList, lines);
         QFETCH(QStringList, notSent);
-        ReportFixture f("full", protocol);
-        COMPARE_LINES(writeSection(f, settings, [](ExportConfiguration &r) { r.writeOutputSettings(); }),
-                      QStringList{"[Output settings]"} + lines + QStringList{""});
-        for (const QString &get : notSent)
-            QVERIFY2(f.gets().filter(QRegularExpression("^" + QRegularExpression::escape(get) + "( |$)")).isEmpty(),
-                     qPrintable(get));
+        checkSection(protocol, settings, [](ExportConfiguration &r) { r.writeOutputSettings(); },
+                     QStringList{"[Output settings]"} + lines + QStringList{""}, notSent);
     }
 };
 
