@@ -44,6 +44,14 @@ class IOManager;
 #define MILVOR2_REPORT_PRINTF(fmt, first)
 #endif
 
+// One row of the body types table of [Body calibration]: the type name as
+// the controller answered it and its number of bodies.
+struct BodyTypeCount
+{
+    QByteArray type;
+    int count = 0;
+};
+
 class ExportConfiguration : public QObject
 {
     Q_OBJECT
@@ -121,6 +129,28 @@ public:
     void writeRadioDevices();
     void writeCpuTemperature();
 
+    // Parts of [Body Administration], one table per body type.
+    void writeStandardBodyTable();
+    void writeHovrikBodyTable();
+    void writeProbekitTable();
+    void writeProbekitReferenceTable();
+    void writeDigisenseHandTable();
+
+    // Parts of [Body calibration]: the bodies of the types table, one body's
+    // calibration block, its 6DOF filter and fixed-angle lines, and the
+    // target types of the target library (from protocol 1.12).
+    void writeBodyList(const QList<BodyTypeCount> &types);
+    void writeBodyFile(const char *type, int number);
+    void writeFilter6dLines(const QString &type, int number);
+    void writeFixedAngles(const QString &type, int number);
+    void writeTargetTypes();
+
+    // Parts of [Digisense settings]: geometry index + 1 (its id lands in
+    // *id), the assignments, the thimble sets.
+    void writeHandGeometry(QString *id, int index);
+    void writeHandGeometryAssignments(int hands, int geometries);
+    void writeThimbleSets();
+
     // Parts of the header's [System overview] (report_systemoverview.cpp).
     void writeSystemOverview();
     // Controller, Network, Sync and Calibration lines; coordinateType gets
@@ -147,6 +177,8 @@ protected:
     int queryInt(int *value, const char *format, ...) MILVOR2_REPORT_PRINTF(3, 4);
     int queryDouble(double *value, const char *format, ...) MILVOR2_REPORT_PRINTF(3, 4);
     int queryBool(bool *value, const char *format, ...) MILVOR2_REPORT_PRINTF(3, 4);
+    // count values of one reply into values; on failure values are left.
+    int queryDoubles(double *values, int count, const char *format, ...) MILVOR2_REPORT_PRINTF(4, 5);
 
     // The gate of a section: the controller's protocol version is at least
     // major.minor, any patch.
@@ -170,6 +202,16 @@ private:
     bool pulseboxDivisorIsFixed() const;
     void writePulseboxCard();
     void writeOutputTypeRow(int channel, int type);
+    void writeHovrikRow(int number);
+    void writeHandRow(int number);
+    void writeTableHead(const QStringList &lines);
+    int bodyCount(const char *query);
+    bool probekitAvailable();
+    QString bodyActive(const char *type, int number);
+    QString bodyName(const char *type, int number);
+    bool bodyCalibrated(const char *type, int number);
+    QString bodyTargetLibrary(const char *type, int number);
+    QString bodyFilter(const char *type, int number);
 
     IOManager *ioManager;
     BackendVersions *backendVersions;

@@ -253,12 +253,8 @@ void ExportConfiguration::writeCameraAreas(int camera, const QString &areaCount)
             appendLine(QStringLiteral("Camera area: ") + errorText(result));
             continue;
         }
-        appendLine(QStringLiteral("%1 | %2 | %3 | %4 | %5")
-                       .arg(area, 7)
-                       .arg(replyWord(reply, 0), 12)
-                       .arg(replyWord(reply, 1), 12)
-                       .arg(replyWord(reply, 2), 12)
-                       .arg(replyWord(reply, 3), 12));
+        appendLine(tableRow({{QString::number(area), 7}, {replyWord(reply, 0), 12}, {replyWord(reply, 1), 12},
+                              {replyWord(reply, 2), 12}, {replyWord(reply, 3), 12}}));
     }
 }
 

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+#include <utility>
+
 // A label padded with blanks to width (a longer one stays whole), ": " and
 // the value.
 inline QString labelLine(const QString &label, int width, const QString &value)
@@ -18,6 +21,22 @@ inline QString labelLine(const QString &label, int width, const QString &value)
 inline QString replyWord(const QString &reply, int index)
 {
     return reply.split(QLatin1Char(' '), Qt::KeepEmptyParts).value(index);
+}
+
+// A table row: each cell right-aligned with blanks to its width (never
+// cut; width 0 adds nothing), the cells joined by " | ". Controller texts
+// may hold '%', so no QString::arg chain builds it.
+inline QString tableRow(std::initializer_list<std::pair<QString, int>> cells)
+{
+    QString row;
+    bool first = true;
+    for (const auto &cell : cells) {
+        if (!first)
+            row += QStringLiteral(" | ");
+        first = false;
+        row += cell.first.rightJustified(cell.second);
+    }
+    return row;
 }
 
 #endif
