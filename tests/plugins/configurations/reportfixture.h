@@ -14,6 +14,7 @@
 #include "testvalues.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -169,5 +170,67 @@ inline QStringList goldenLines(const QString &name)
         }                                                                            \
         QCOMPARE(a_.size(), e_.size());                                              \
     } while (0)
+
+// The gets of forbidden (a whole parameter or its first words) that were
+// sent although they must not have been.
+inline QStringList sentOf(const QStringList &gets, const QStringList &forbidden)
+{
+    QStringList sent;
+    for (const QString &get : forbidden)
+        sent << gets.filter(QRegularExpression("^" + QRegularExpression::escape(get) + "( |$)"));
+    return sent;
+}
+
+// list with the line from replaced by the lines to (none: removed).
+inline QStringList replaced(QStringList list, const QString &from, const QStringList &to)
+{
+    const int at = list.indexOf(from);
+    if (at < 0)
+        qFatal("no line %s", qPrintable(from));
+    list.removeAt(at);
+    for (int i = 0; i < to.size(); ++i)
+        list.insert(at + i, to.at(i));
+    return list;
+}
+
+// The lines of list up to and including last.
+inline QStringList upTo(const QStringList &list, const QString &last)
+{
+    const int at = list.indexOf(last);
+    if (at < 0)
+        qFatal("no line %s", qPrintable(last));
+    return list.mid(0, at + 1);
+}
+
+inline bool protocolAtLeast(const ReportFixture &f, int major, int minor)
+{
+    return f.versions.protocolVersion >= VersionTriple(major, minor, -1);
+}
+
+// A section against a fixture controller; a "@silent" value gets a short
+// time-out.
+template <typename F>
+QStringList writeSection(ReportFixture &f, const Settings &settings, F write)
+{
+    apply(*f.sim, settings);
+    if (!f.start())
+        return {"no start"};
+    for (const auto &s : settings)
+        if (s.second == "@silent")
+            f.io->setDefaultTimeoutUs(50000);
+    return f.section(write);
+}
+
+// Writes a section against the "full" fixture at protocol, changed by
+// settings, and compares its lines with the title, lines and the closing
+// empty line; none of notSent was asked.
+template <typename F>
+void checkSection(const QString &protocol, const Settings &settings, F write, const QStringList &expected,
+                  const QStringList &notSent = QStringList())
+{
+    ReportFixture f("full", protocol);
+    COMPARE_LINES(writeSection(f, settings, write), expected);
+    QCOMPARE(sentOf(f.gets(), notSent), QStringList());
+}
 
 #endif

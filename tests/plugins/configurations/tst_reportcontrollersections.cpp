@@ -8,37 +8,6 @@
 
 namespace {
 
-// The gets of forbidden (a whole parameter or its first words) that were
-// sent although they must not have been.
-QStringList sentOf(const QStringList &gets, const QStringList &forbidden)
-{
-    QStringList sent;
-    for (const QString &get : forbidden)
-        sent << gets.filter(QRegularExpression("^" + QRegularExpression::escape(get) + "( |$)"));
-    return sent;
-}
-
-// list with the line from replaced by the lines to (none: removed).
-QStringList replaced(QStringList list, const QString &from, const QStringList &to)
-{
-    const int at = list.indexOf(from);
-    if (at < 0)
-        qFatal("no line %s", qPrintable(from));
-    list.removeAt(at);
-    for (int i = 0; i < to.size(); ++i)
-        list.insert(at + i, to.at(i));
-    return list;
-}
-
-// The lines of list up to and including last.
-QStringList upTo(const QStringList &list, const QString &last)
-{
-    const int at = list.indexOf(last);
-    if (at < 0)
-        qFatal("no line %s", qPrintable(last));
-    return list.mid(0, at + 1);
-}
-
 // Camera 1 of the fixture at 1.21, closing empty line included.
 const QStringList Camera1 = {
     "Camera c01:",
@@ -128,37 +97,6 @@ QStringList outputChannel(int channel, const QStringList &destination, const QSt
 const QString Row6d = "6d             | 6DOF data of the standard bodies                  | yes        | ";
 const QString Row3d = "3d             | 3DOF markers                                      | yes        | ";
 const QString RowTs = "ts             | timestamp                                         | no         | ";
-
-bool protocolAtLeast(const ReportFixture &f, int major, int minor)
-{
-    return f.versions.protocolVersion >= VersionTriple(major, minor, -1);
-}
-
-// A section against a fixture controller; a "@silent" value gets a short
-// time-out.
-template <typename F>
-QStringList writeSection(ReportFixture &f, const Settings &settings, F write)
-{
-    apply(*f.sim, settings);
-    if (!f.start())
-        return {"no start"};
-    for (const auto &s : settings)
-        if (s.second == "@silent")
-            f.io->setDefaultTimeoutUs(50000);
-    return f.section(write);
-}
-
-// Writes a section against the "full" fixture at protocol, changed by
-// settings, and compares its lines with the title, lines and the closing
-// empty line; none of notSent was asked.
-template <typename F>
-void checkSection(const QString &protocol, const Settings &settings, F write, const QStringList &expected,
-                  const QStringList &notSent = QStringList())
-{
-    ReportFixture f("full", protocol);
-    COMPARE_LINES(writeSection(f, settings, write), expected);
-    QCOMPARE(sentOf(f.gets(), notSent), QStringList());
-}
 
 const QStringList TimeGroup = {"Time:", "-----", "UTC date   : 2018 07 24 [YYYY MM DD]",
                                "UTC time   :   12 25 52 [hh mm ss]", "NTP server : ntp.lab.local"};
