@@ -10,8 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QVector>
 #include <QWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -250,6 +252,19 @@ int ExportConfiguration::queryBool(bool *value, const char *format, ...)
     va_start(args, format);
     const int result = readValue(ioManager, &IOManager::getBool, value, format, args);
     va_end(args);
+    return result;
+}
+
+int ExportConfiguration::queryDoubles(double *values, int count, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const QByteArray parameter = formatParameter(format, args);
+    va_end(args);
+    QVector<double> read(count);
+    const int result = ioManager->getDoubles(read.data(), count, "%s", parameter.constData());
+    if (result == 0)
+        std::copy(read.cbegin(), read.cend(), values);
     return result;
 }
 

@@ -24,6 +24,7 @@
 // report blocks the window until it is complete.
 
 #include "configurationentry.h"
+#include "localnetwork.h"
 
 #include <QDateTime>
 #include <QList>
@@ -42,6 +43,14 @@ class IOManager;
 #else
 #define MILVOR2_REPORT_PRINTF(fmt, first)
 #endif
+
+// One row of the body types table of [Body calibration]: the type name as
+// the controller answered it and its number of bodies.
+struct BodyTypeCount
+{
+    QByteArray type;
+    int count = 0;
+};
 
 class ExportConfiguration : public QObject
 {
@@ -84,6 +93,9 @@ public:
     // the program file the version info names.
     void setClock(std::function<QDateTime()> now);
     void setProgramPath(const QString &path);
+    // This computer's names and interfaces for [Network informations];
+    // readLocalNetwork() unless set.
+    void setLocalNetwork(std::function<LocalNetwork()> provider) { m_localNetwork = std::move(provider); }
     // The file appendLine() writes to, for writing single sections.
     void setReportPath(const QString &path) { reportPath = path; }
 
@@ -112,6 +124,33 @@ public:
     void writeTactileSettings();            // [Tactile settings]
     void writeInertialSettings();           // [Inertial settings]
 
+    // Parts of [OXA radio info] and [Controller settings].
+    void writeRadioTransceivers();
+    void writeRadioDevices();
+    void writeCpuTemperature();
+
+    // Parts of [Body Administration], one table per body type.
+    void writeStandardBodyTable();
+    void writeHovrikBodyTable();
+    void writeProbekitTable();
+    void writeProbekitReferenceTable();
+    void writeDigisenseHandTable();
+
+    // Parts of [Body calibration]: the bodies of the types table, one body's
+    // calibration block, its 6DOF filter and fixed-angle lines, and the
+    // target types of the target library (from protocol 1.12).
+    void writeBodyList(const QList<BodyTypeCount> &types);
+    void writeBodyFile(const char *type, int number);
+    void writeFilter6dLines(const QString &type, int number);
+    void writeFixedAngles(const QString &type, int number);
+    void writeTargetTypes();
+
+    // Parts of [Digisense settings]: geometry index + 1 (its id lands in
+    // *id), the assignments, the thimble sets.
+    void writeHandGeometry(QString *id, int index);
+    void writeHandGeometryAssignments(int hands, int geometries);
+    void writeThimbleSets();
+
     // Parts of the header's [System overview] (report_systemoverview.cpp).
     void writeSystemOverview();
     // Controller, Network, Sync and Calibration lines; coordinateType gets
@@ -138,6 +177,8 @@ protected:
     int queryInt(int *value, const char *format, ...) MILVOR2_REPORT_PRINTF(3, 4);
     int queryDouble(double *value, const char *format, ...) MILVOR2_REPORT_PRINTF(3, 4);
     int queryBool(bool *value, const char *format, ...) MILVOR2_REPORT_PRINTF(3, 4);
+    // count values of one reply into values; on failure values are left.
+    int queryDoubles(double *values, int count, const char *format, ...) MILVOR2_REPORT_PRINTF(4, 5);
 
     // The gate of a section: the controller's protocol version is at least
     // major.minor, any patch.
@@ -149,6 +190,28 @@ protected:
 
 private:
     void createMessageReceiver();
+
+    // Section parts (in the section's source file).
+    struct RadioList;
+    void writeRadioList(const RadioList &list);
+    bool writeCameraBlock(int camera);
+    bool cameraQuery(QString *reply, const QString &errorLabel, const char *format, int camera,
+                     const QByteArray &argument = QByteArray());
+    void writeCameraAreas(int camera, const QString &areaCount);
+    bool writeCameraCascadeLine(int camera);
+    bool pulseboxDivisorIsFixed() const;
+    void writePulseboxCard();
+    void writeOutputTypeRow(int channel, int type);
+    void writeHovrikRow(int number);
+    void writeHandRow(int number);
+    void writeTableHead(const QStringList &lines);
+    int bodyCount(const char *query);
+    bool probekitAvailable();
+    QString bodyActive(const char *type, int number);
+    QString bodyName(const char *type, int number);
+    bool bodyCalibrated(const char *type, int number);
+    QString bodyTargetLibrary(const char *type, int number);
+    QString bodyFilter(const char *type, int number);
 
     IOManager *ioManager;
     BackendVersions *backendVersions;
@@ -163,6 +226,7 @@ private:
     QMap<QString, QString> customCalibrationTargets;
 
     std::function<QDateTime()> m_now;
+    std::function<LocalNetwork()> m_localNetwork;
     QString m_programPath;
     bool m_appendFailed = false;
 };

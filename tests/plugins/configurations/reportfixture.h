@@ -14,9 +14,21 @@
 #include "testvalues.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <memory>
+
+// Parameters of a fixture controller as a test row changes them; a value
+// "@error" or "@silent" makes the query fail (simreport.h).
+using Settings = QList<QPair<QString, QString>>;
+Q_DECLARE_METATYPE(Settings)
+
+inline void apply(ControllerSim &sim, const Settings &settings)
+{
+    for (const auto &s : settings)
+        sim.setParameter(s.first, s.second);
+}
 
 // The main program's two start-up messages, as the tests send them.
 const char FrontendVersionLine[] = "v2.14.1 2018-07-24|GUI Settings Configuration;v1.7.0|GUI Data Display;v2.2.2";
@@ -30,6 +42,28 @@ struct ReportFixture
     BackendVersions versions;
     std::unique_ptr<ExportConfiguration> report;
     QTemporaryDir dir;
+    // This computer as [Network informations] sees it; a test may change it
+    // before writing.
+    LocalNetwork network = fixedLocalNetwork();
+
+    static LocalNetwork fixedLocalNetwork()
+    {
+        LocalNetwork n;
+        n.domainName = QStringLiteral("lab.local");
+        n.hostName = QStringLiteral("operator-pc");
+        LocalInterface loopback;
+        loopback.name = QStringLiteral("lo");
+        loopback.entries << LocalAddressEntry{QStringLiteral("127.0.0.1"), QStringLiteral("255.0.0.0"),
+                                              LocalAddressEntry::IPv4};
+        LocalInterface ethernet;
+        ethernet.name = QStringLiteral("eth0");
+        ethernet.entries << LocalAddressEntry{QStringLiteral("192.168.10.5"), QStringLiteral("255.255.255.0"),
+                                              LocalAddressEntry::IPv4}
+                         << LocalAddressEntry{QStringLiteral("fe80::1"), QStringLiteral("ffff:ffff:ffff:ffff::"),
+                                              LocalAddressEntry::IPv6};
+        n.interfaces << loopback << ethernet;
+        return n;
+    }
 
     // The fixture controller <name>; its "system protocol_version" is what
     // the report's gates see unless protocol is given (then the controller
@@ -68,6 +102,7 @@ struct ReportFixture
         report.reset(new ExportConfiguration(io.get(), nullptr, &versions));
         report->setClock([] { return QDateTime(QDate(2018, 7, 24), QTime(14, 25, 52)); });
         report->setProgramPath(QStringLiteral("/opt/milvor2/milvor2"));
+        report->setLocalNetwork([this] { return network; });
         report->setReportPath(path());
         sim->clearReceived();
         return true;
@@ -135,5 +170,67 @@ inline QStringList goldenLines(const QString &name)
         }                                                                            \
         QCOMPARE(a_.size(), e_.size());                                              \
     } while (0)
+
+// The gets of forbidden (a whole parameter or its first words) that were
+// sent although they must not have been.
+inline QStringList sentOf(const QStringList &gets, const QStringList &forbidden)
+{
+    QStringList sent;
+    for (const QString &get : forbidden)
+        sent << gets.filter(QRegularExpression("^" + QRegularExpression::escape(get) + "( |$)"));
+    return sent;
+}
+
+// list with the line from replaced by the lines to (none: removed).
+inline QStringList replaced(QStringList list, const QString &from, const QStringList &to)
+{
+    const int at = list.indexOf(from);
+    if (at < 0)
+        qFatal("no line %s", qPrintable(from));
+    list.removeAt(at);
+    for (int i = 0; i < to.size(); ++i)
+        list.insert(at + i, to.at(i));
+    return list;
+}
+
+// The lines of list up to and including last.
+inline QStringList upTo(const QStringList &list, const QString &last)
+{
+    const int at = list.indexOf(last);
+    if (at < 0)
+        qFatal("no line %s", qPrintable(last));
+    return list.mid(0, at + 1);
+}
+
+inline bool protocolAtLeast(const ReportFixture &f, int major, int minor)
+{
+    return f.versions.protocolVersion >= VersionTriple(major, minor, -1);
+}
+
+// A section against a fixture controller; a "@silent" value gets a short
+// time-out.
+template <typename F>
+QStringList writeSection(ReportFixture &f, const Settings &settings, F write)
+{
+    apply(*f.sim, settings);
+    if (!f.start())
+        return {"no start"};
+    for (const auto &s : settings)
+        if (s.second == "@silent")
+            f.io->setDefaultTimeoutUs(50000);
+    return f.section(write);
+}
+
+// Writes a section against the "full" fixture at protocol, changed by
+// settings, and compares its lines with the title, lines and the closing
+// empty line; none of notSent was asked.
+template <typename F>
+void checkSection(const QString &protocol, const Settings &settings, F write, const QStringList &expected,
+                  const QStringList &notSent = QStringList())
+{
+    ReportFixture f("full", protocol);
+    COMPARE_LINES(writeSection(f, settings, write), expected);
+    QCOMPARE(sentOf(f.gets(), notSent), QStringList());
+}
 
 #endif

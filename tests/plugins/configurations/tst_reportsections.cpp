@@ -7,16 +7,6 @@
 
 namespace {
 
-using Settings = QList<QPair<QString, QString>>;
-
-// Parameters of the fixture controller; a value "@error" or "@silent" makes
-// the query fail (simreport.h).
-void apply(ControllerSim &sim, const Settings &settings)
-{
-    for (const auto &s : settings)
-        sim.setParameter(s.first, s.second);
-}
-
 QString lineStartingWith(const QStringList &lines, const QString &start)
 {
     for (const QString &line : lines)
@@ -31,8 +21,6 @@ const char CameraRule[] = "---|---------------|-------|-----------|--------|----
                           "|-----------------------------------";
 
 }
-
-Q_DECLARE_METATYPE(Settings)
 
 class TestReportSections : public QObject
 {
