@@ -280,21 +280,8 @@ void BodyAdjustmentDialog::setEditControls(bool disableAll, bool disableView)
 
 void BodyAdjustmentDialog::setAllControls(bool disable, bool disableView)
 {
-    if (disable) {
-        if (disableView) {
-            form.reset_view_button->setEnabled(false);
-            form.pos_xyzWidget->setEnabled(false);
-            form.ori_xyzWidget->setEnabled(false);
-        }
-        for (QWidget *w : {static_cast<QWidget *>(form.pushButton_due_to_body), static_cast<QWidget *>(form.apply_button),
-                           static_cast<QWidget *>(form.body_pos_xyzWidget), static_cast<QWidget *>(form.body_ori_xyzWidget),
-                           static_cast<QWidget *>(form.undo_button), static_cast<QWidget *>(form.redo_button),
-                           static_cast<QWidget *>(form.set_origin_cog_button),
-                           static_cast<QWidget *>(form.pushButton_deleteMarker)})
-            w->setEnabled(false);
-    } else {
-        setEditControls(false, disableView);
-    }
+    // Everything off is the per-body rule with every edit disabled.
+    setEditControls(disable, disableView);
     for (int i = 0; i < form.tabWidget->count(); ++i)
         form.tabWidget->widget(i)->setEnabled(!disable);
 }

@@ -254,15 +254,10 @@ int BodyAdjustmentDialog::update_and_exec()
     } else {
         form.body_name->setEnabled(true);
         form.body_name->setFocus();
+        setEditControls(true, false);
         form.reset_view_button->setEnabled(true);
         form.pos_xyzWidget->setEnabled(true);
         form.ori_xyzWidget->setEnabled(true);
-        for (QWidget *w : {static_cast<QWidget *>(form.pushButton_due_to_body), static_cast<QWidget *>(form.apply_button),
-                           static_cast<QWidget *>(form.body_pos_xyzWidget), static_cast<QWidget *>(form.body_ori_xyzWidget),
-                           static_cast<QWidget *>(form.undo_button), static_cast<QWidget *>(form.redo_button),
-                           static_cast<QWidget *>(form.set_origin_cog_button),
-                           static_cast<QWidget *>(form.pushButton_deleteMarker)})
-            w->setEnabled(false);
     }
     {
         const bool shift = isHovrikMultiUserWithHeadActive();
