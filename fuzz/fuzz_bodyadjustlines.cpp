@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     line.push_back('\0');
     const std::vector<char> original = line;
     BodyLiveRecord record;
-    int signals = 0;
-    auto tracked = [&signals](bool) { ++signals; };
+    int calls = 0;
+    auto tracked = [&calls](bool) { ++calls; };
     int result = 0;
     switch (kind) {
     case 0: result = parse6dLine(line.data(), bodyIndex, bodyIndex % 2, record, tracked); break;
