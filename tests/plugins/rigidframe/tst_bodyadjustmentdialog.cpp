@@ -61,8 +61,8 @@ private slots:
             QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
         QCOMPARE(f.stackedWidget->currentWidget(), (QWidget *)rig.d->canvas());
         QCOMPARE(f.tabWidget->count(), 2);
-        // Locked: the canvas cannot enable origin and axis.
-        QVERIFY(rig.c.io->sendMessage("BodyAdjustmentModule", "x", 1, "reopen") == 0);
+        // The receiver is on the bus from construction on.
+        QCOMPARE(rig.c.io->sendMessage("BodyAdjustmentModule", "x", 1, "reopen"), 0);
     }
 
     void lockedControllerDisablesEditing()
@@ -116,8 +116,7 @@ private slots:
             QCOMPARE(rig.d->form.body_name->count(), 3);
             rig.d->form.cancel_button->click();
         });
-        QVERIFY(rig.c.events.texts().contains("(Milvor2) Error: Unable to deactivate multi user Hovrik")
-                || rig.c.events.texts().contains("Error: Unable to deactivate multi user Hovrik"));
+        QVERIFY(rig.c.events.texts().contains("Error: Unable to deactivate multi user Hovrik"));
     }
 
     void bodyList_data()
