@@ -4,6 +4,7 @@
 // A simulated controller with a known set of configurations, a connection
 // to it and a recorder of the "GlobalEvent" announcements.
 
+#include "backuptesthelpers.h"
 #include "modalanswerer.h"
 #include "simconnection.h"
 #include "simfiletransfer.h"
@@ -13,17 +14,6 @@
 #include <QtTest>
 
 namespace ConfigurationsTest {
-
-inline SimConfiguration config(const QString &id, const QString &description, const QString &owner,
-                               const QString &password = QString())
-{
-    SimConfiguration c;
-    c.id = id;
-    c.description = description;
-    c.owner = owner;
-    c.password = password;
-    return c;
-}
 
 // "Zeta" is active; "Alpha" is locked with "secret".
 inline const char HallId[] = "config20260112093015120";
@@ -37,9 +27,9 @@ struct Fixture
 
     Fixture()
     {
-        files.setConfigurations({config("standard", "\"Zeta\" default", "system"),
-                                 config(HallId, "Hall", "operator"),
-                                 config(AlphaId, "Alpha", "service", "secret")},
+        files.setConfigurations({simConfig("standard", "\"Zeta\" default", "system"),
+                                 simConfig(HallId, "Hall", "operator"),
+                                 simConfig(AlphaId, "Alpha", "service", "secret")},
                                 "standard");
     }
     ~Fixture()

@@ -1,4 +1,5 @@
 #include "configurationsfixture.h"
+#include "hostproperties.h"
 #include "modulemenuentry.h"
 #include "moduleinterface.h"
 #include "testmain.h"
@@ -10,19 +11,6 @@
 #include <QTableWidget>
 
 using namespace ConfigurationsTest;
-
-namespace {
-
-// The host's order: connection, main window, versions, observer flag.
-void setProperties(ModuleInterface *module, IOManager *io, QWidget *window, BackendVersions *v, bool observer)
-{
-    module->setModuleProperty("CommandManager", QVariant::fromValue<IOManager *>(io));
-    module->setModuleProperty("ModuleParent", QVariant::fromValue<QWidget *>(window));
-    module->setModuleProperty("BackendVersions", QVariant::fromValue<BackendVersions *>(v));
-    module->setModuleProperty("ObserverMode", observer);
-}
-
-}
 
 class TestConfigurationsModule : public QObject
 {
@@ -45,7 +33,7 @@ private slots:
         QCOMPARE(module->moduleVersion(), QString("v1.7.0"));
         module->aboutToShutdown();   // before the dialog exists: nothing to do
 
-        setProperties(module, f.c.io.get(), &window, &f.c.versions, false);
+        setHostProperties(module, f.c.io.get(), &window, &f.c.versions, false);
         const QList<ModuleMenuEntry *> entries = module->menuEntries();
         QCOMPARE(entries.size(), 1);
         QCOMPARE(module->menuEntries(), entries);
@@ -96,7 +84,7 @@ private slots:
         QPluginLoader loader(MILVOR2_CONFIGURATIONS_PLUGIN);
         ModuleInterface *module = qobject_cast<ModuleInterface *>(loader.instance());
         QVERIFY(module);
-        setProperties(module, f.c.io.get(), nullptr, &f.c.versions, true);
+        setHostProperties(module, f.c.io.get(), nullptr, &f.c.versions, true);
         QVERIFY(module->menuEntries().isEmpty());
         // No dialog, so no report receiver and no query either.
         QCOMPARE(f.c.io->sendMessage("ConfigurationsModule", "Milvor2", 1, "v2.14.1"), -1);
