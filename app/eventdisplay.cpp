@@ -1,5 +1,6 @@
 #include "eventdisplay.h"
 
+#include "eventloghost.h"
 #include "iomanager.h"
 
 #include <cstring>
@@ -108,22 +109,10 @@ void EventDisplay::addEvent(const QString &text)
     m_browser->verticalScrollBar()->setValue(m_browser->verticalScrollBar()->maximum());
 }
 
-QString EventDisplay::safeHostText(const QString &host)
-{
-    QString safe;
-    for (const QChar c : host) {
-        if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char('_')
-            || c == QLatin1Char('-'))
-            safe += c;
-    }
-    return safe;
-}
-
 QString EventDisplay::logFilePath(const QString &folder, const QDate &date) const
 {
     return folder + QLatin1Char('/') + QLatin1String(FilePrefix) + date.toString(QStringLiteral("yyyy-MM-dd"))
-           + QLatin1Char('_') + safeHostText(m_host) + QLatin1String(FileSuffix);
+           + QLatin1Char('_') + eventLogHostText(m_host) + QLatin1String(FileSuffix);
 }
 
 void EventDisplay::writeEventLog(const QString &folder, const QString &line)

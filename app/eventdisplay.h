@@ -46,8 +46,6 @@ public:
     // The second log folder is used only when it can be written.
     static bool isFolderWritable(const QString &folder);
     static void deleteOldEventLogs(const QString &folder, const QDate &today);
-    // A host text becomes part of a file name: only [A-Za-z0-9._-] remain.
-    static QString safeHostText(const QString &host);
     // Bound on the messages fetched by one poll, so an endlessly erring
     // controller cannot hold the GUI thread.
     enum { MaxMessagesPerPoll = 100 };

@@ -86,6 +86,8 @@ public:
     QList<ConfigurationEntry> queryConfigurations();
     // The label of a hardware list key (hardwarelabel.h).
     static QString hardwareLabel(const QString &key);
+    // The front end's version line as received at start-up; empty until then.
+    QString frontendVersionLine() const { return frontendVersionInfo; }
     // lastFrontendUpdate as "yyyy-MM-ddThh:mm:ss", or "unknown".
     QString lastFrontendUpdateText() const;
 

@@ -1,3 +1,4 @@
+#include "hostproperties.h"
 #include "modulemenuentry.h"
 #include "moduleinterface.h"
 #include "spacelearntestkit.h"
@@ -9,19 +10,6 @@
 #include <QPluginLoader>
 
 using namespace SpacelearnTest;
-
-namespace {
-
-// The host's order: connection, main window, versions, observer flag.
-void setProperties(ModuleInterface *module, IOManager *io, QWidget *window, BackendVersions *v, bool observer)
-{
-    module->setModuleProperty("CommandManager", QVariant::fromValue<IOManager *>(io));
-    module->setModuleProperty("ModuleParent", QVariant::fromValue<QWidget *>(window));
-    module->setModuleProperty("BackendVersions", QVariant::fromValue<BackendVersions *>(v));
-    module->setModuleProperty("ObserverMode", observer);
-}
-
-}
 
 class TestSpacelearnModule : public QObject
 {
@@ -45,7 +33,7 @@ private slots:
         QCOMPARE(module->moduleVersion(), QString("v1.4.0"));
         module->aboutToShutdown(); // before the dialog exists: nothing to do
 
-        setProperties(module, f.io.get(), &window, &v, false);
+        setHostProperties(module, f.io.get(), &window, &v, false);
         const QList<ModuleMenuEntry *> entries = module->menuEntries();
         QCOMPARE(entries.size(), 1);
         QCOMPARE(module->menuEntries(), entries);
@@ -85,7 +73,7 @@ private slots:
         QPluginLoader loader(MILVOR2_SPACELEARN_PLUGIN);
         ModuleInterface *module = qobject_cast<ModuleInterface *>(loader.instance());
         QVERIFY(module);
-        setProperties(module, f.io.get(), nullptr, &v, true);
+        setHostProperties(module, f.io.get(), nullptr, &v, true);
         QVERIFY(module->menuEntries().isEmpty());
         // No dialog, so no receiver either.
         QCOMPARE(f.io->sendMessage("SpacelearnModule", "Milvor2", 1, "FlatviewMostActive 0"), -1);

@@ -106,6 +106,12 @@ struct SimFileStore
     QByteArray download;
     QStringList reachable;
     QStringList scanned;
+    // Passwords: what "config password" gave last, and whether the super
+    // password given last was the controller's.
+    QString superPassword = QStringLiteral("oxa-super");
+    QString givenPassword;
+    bool superGranted = false;
+    bool refuseClone = false;
 
     int indexOf(const QString &id) const
     {
@@ -165,6 +171,11 @@ bool SimFileStore::get(SimState &state, const QStringList &p, QByteArray *reply)
             return answer(QString::number(configurations.size()));
         if (p.at(1) == QLatin1String("active_config"))
             return answer(active);
+        if (p.at(1) == QLatin1String("is_changeable")) {
+            const bool open = activeIndex < 0 || configurations.at(activeIndex).password.isEmpty()
+                              || superGranted || givenPassword == configurations.at(activeIndex).password;
+            return answer(open ? QStringLiteral("yes") : QStringLiteral("no"));
+        }
         if (p.at(1) == QLatin1String("desc") && activeIndex >= 0)
             return answer(QLatin1Char('"') + configurations.at(activeIndex).description + QLatin1Char('"'));
         if (p.at(1) == QLatin1String("owner") && activeIndex >= 0)
@@ -254,10 +265,34 @@ bool SimFileStore::set(SimState &state, const QString &text, const QStringList &
             *reply = ok();
             return true;
         }
+        if ((p.at(1) == QLatin1String("new_password") || p.at(1) == QLatin1String("password")
+             || p.at(1) == QLatin1String("super_password"))
+            && p.size() >= 3) {
+            // The value as sent: 'text' between single quotes, or none.
+            QString value = rest(2).trimmed();
+            const bool quoted = value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\''));
+            if (quoted)
+                value = value.mid(1, value.size() - 2);
+            if (p.at(1) == QLatin1String("new_password")) {
+                if (activeIndex < 0 || (!quoted && value != QLatin1String("none"))) {
+                    *reply = error(-2, "invalid password");
+                    return true;
+                }
+                configurations[activeIndex].password = quoted ? value : QString();
+            } else if (p.at(1) == QLatin1String("password")) {
+                givenPassword = value;
+            } else {
+                // A value that cannot be the super password (one character)
+                // takes the right back.
+                superGranted = value == superPassword;
+            }
+            *reply = ok();
+            return true;
+        }
         if ((p.at(1) == QLatin1String("desc") || p.at(1) == QLatin1String("owner")) && p.size() >= 3
             && activeIndex >= 0) {
             SimConfiguration &c = configurations[activeIndex];
-            (p.at(1) == QLatin1String("desc") ? c.description : c.owner) = unquoted(rest(2));
+            (p.at(1) == QLatin1String("desc") ? c.description : c.owner) = unquoted(rest(2).trimmed());
             *reply = ok();
             return true;
         }
@@ -340,7 +375,7 @@ bool SimFileStore::configCommand(const QStringList &p, QByteArray *reply)
 {
     if (p.size() == 3 && p.at(0) == QLatin1String("clone_config")) {
         const int source = indexOf(p.at(2));
-        if (source < 0 || indexOf(p.at(1)) >= 0) {
+        if (refuseClone || source < 0 || indexOf(p.at(1)) >= 0) {
             *reply = error(-2, "cannot clone");
             return true;
         }
@@ -350,6 +385,19 @@ bool SimFileStore::configCommand(const QStringList &p, QByteArray *reply)
         clone.password.clear();
         configurations.append(clone);
         active = clone.id;
+        *reply = ok();
+        return true;
+    }
+    if (p.size() == 2 && p.at(0) == QLatin1String("new_config")) {
+        if (indexOf(p.at(1)) >= 0) {
+            *reply = error(-2, "configuration exists");
+            return true;
+        }
+        SimConfiguration fresh;
+        fresh.id = p.at(1);
+        fresh.description = QStringLiteral("new configuration");
+        configurations.append(fresh);
+        active = fresh.id;
         *reply = ok();
         return true;
     }
@@ -479,6 +527,24 @@ QStringList SimFileTransfer::prepared() const
 {
     QMutexLocker lock(&d->mutex);
     return d->prepared;
+}
+
+void SimFileTransfer::setSuperPassword(const QString &password)
+{
+    QMutexLocker lock(&d->mutex);
+    d->superPassword = password;
+}
+
+void SimFileTransfer::setRefuseClone(bool refuse)
+{
+    QMutexLocker lock(&d->mutex);
+    d->refuseClone = refuse;
+}
+
+bool SimFileTransfer::superPasswordGranted() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->superGranted;
 }
 
 void SimFileTransfer::setReachableSlaves(const QStringList &names)

@@ -10,8 +10,16 @@
 // config_has_password <id>"; sets "config active_config <id>", "config desc
 // <text>", "config owner <text>"; commands "milvor2 config clone_config <new>
 // <source>" (the clone, described "copy of " and the source's description,
-// becomes active) and "milvor2 config delete_config <id>" (not "standard",
-// not a locked one).
+// becomes active; refused while setRefuseClone is on), "milvor2 config
+// new_config <id>" (a configuration with default settings, made active) and
+// "milvor2 config delete_config <id>" (not "standard", not a locked one).
+//
+// Passwords: "config new_password none|'<pw>'" unlocks or locks the active
+// configuration; "config password '<pw>'" and "config super_password '<pw>'"
+// are remembered, and "config is_changeable" answers "yes" when the active
+// configuration has no password, the password given last is its password, or
+// the super password given last is the controller's (a one-character value
+// takes that back).
 //
 // File store: "system upload cancel" and "system upload <count> <index>
 // <text>" assemble an upload (chunks in order, from 1, count unchanged);
@@ -67,6 +75,10 @@ public:
     QStringList configurationIds() const;
     SimConfiguration configuration(const QString &id) const;   // empty id when unknown
     QString activeConfiguration() const;
+
+    void setSuperPassword(const QString &password);   // "oxa-super" by default
+    void setRefuseClone(bool refuse);
+    bool superPasswordGranted() const;
 
     QByteArray uploaded() const;         // the assembled upload
     QStringList prepared() const;        // ids prepared for download
