@@ -3,6 +3,9 @@
 
 #include <QVector>
 
+#include <cstdlib>
+#include <cstring>
+
 class TestBracketGroup : public QObject
 {
     Q_OBJECT
@@ -66,6 +69,39 @@ private slots:
         // Nothing written past the values the format asks for.
         QCOMPARE(gotInts.at(ints.size()), -99);
         QCOMPARE(gotFloats.at(floats.size()), -99.0f);
+    }
+
+    // Values come out exactly as strtod and strtol (base 0) read them, in
+    // the plain forms read without the library and in those left to it.
+    void valuesAsTheLibraryReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        const char *values[] = {
+            "0", "-0", "+7", "08", "0.1", "0.30000000000000004", "4.35", "-1234.567", "-0.123456", "1.000",
+            "5.", ".5", "-.5e-3", "1e-05", "1E+3", "1e", "1e+", "2.5e22", "2.5e23", "1e-22", "1e-23", "7e99999",
+            "00012.5", "9007199254740993", "9007199254740992.5", "1234567890123456789", "12345678901234567890",
+            "0.0000000000000000000001", "1.7976931348623157e308", "1e-400", "0x1p3", "0x1F", "-0x10", "0x", "017",
+            "inf", "-nan", "-", ".", "abc", "99999999999999999999", "-9223372036854775809", "2147483648",
+            "\t\n 42", "3.4028235e38", "3.5e38", "1.40129846e-45", "16777217", "0.1e1"};
+        for (const char *v : values)
+            QTest::newRow(v) << QByteArray(v);
+    }
+
+    void valuesAsTheLibraryReadsThem()
+    {
+        QFETCH(QByteArray, value);
+        QByteArray text = "[" + value + "]";
+        char *floatEnd = nullptr;
+        const float expectedFloat = float(std::strtod(value.constData(), &floatEnd));
+        char *intEnd = nullptr;
+        const int expectedInt = int(std::strtol(value.constData(), &intEnd, 0));
+
+        int i = -99;
+        float f = -99;
+        QCOMPARE(parseBracketGroup(text.data(), "f", &i, &f) != nullptr, floatEnd != value.constData());
+        QVERIFY2(std::memcmp(&f, &expectedFloat, sizeof f) == 0, qPrintable(QString::number(double(f), 'g', 10)));
+        QCOMPARE(parseBracketGroup(text.data(), "i", &i, &f) != nullptr, intEnd != value.constData());
+        QCOMPARE(i, expectedInt);
     }
 
     // A caller walks a line group by group and stops at the first null.
