@@ -292,6 +292,11 @@ private slots:
             << QStringList{"", "Select static cameras:", "----------------------", StaticHead, StaticRule,
                            "c01             | moved           | ARC-6-long-range| 30411", ""}
             << QStringList{};
+        QTest::newRow("failed description: a blank cell, no line of its own")
+            << "v1.21" << Settings{{"camera number_of_cameras", "1"}, {"camera model_desc arc6", "@error"}}
+            << QStringList{"", "Select static cameras:", "----------------------", StaticHead, StaticRule,
+                           "c01             | static          |                 | 30411", ""}
+            << QStringList{};
         QTest::newRow("failed camera count")
             << "v1.21" << Settings{{"camera number_of_cameras", "@error"}}
             << QStringList{"", "Select static cameras:", "----------------------", StaticHead, StaticRule,
@@ -324,15 +329,29 @@ private slots:
                               "milvor2 get camera model_desc arc6", "milvor2 get spacelearn fixed_camera c01"}));
     }
 
-    // A camera reply that never comes: its error line, blank cells and no
-    // description query (the connection then counts the controller as lost).
-    void staticCameraWithoutReply()
+    // A camera reply that is an error or never comes: its error line, blank
+    // cells and no description query. After the silence the connection
+    // counts the controller as lost.
+    void staticCameraWithoutValue_data()
     {
+        QTest::addColumn<QString>("camera");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("error reply")
+            << "@error"
+            << QStringList{"Camera model/serial: Error -32", "c01             | static          |                 | ", ""};
+        QTest::newRow("no reply")
+            << "@silent"
+            << QStringList{"Camera model/serial: Error -111", "Camera fixed: Error -222",
+                           "c01             | moved           |                 | ", ""};
+    }
+    void staticCameraWithoutValue()
+    {
+        QFETCH(QString, camera);
+        QFETCH(QStringList, lines);
         ReportFixture f;
-        const QStringList lines = writeSection(f, {{"camera number_of_cameras", "1"}, {"camera camera c01", "@silent"}},
-                                               [](ExportConfiguration &r) { r.writeStaticCameras(); });
-        QCOMPARE(lines.mid(5), QStringList({"Camera model/serial: Error -111", "Camera fixed: Error -222",
-                                            "c01             | moved           |                 | ", ""}));
+        const QStringList written = writeSection(f, {{"camera number_of_cameras", "1"}, {"camera camera c01", camera}},
+                                                 [](ExportConfiguration &r) { r.writeStaticCameras(); });
+        QCOMPARE(written.mid(5), lines);
         QCOMPARE(sentOf(f.gets(), {"camera model_desc"}), QStringList());
     }
 
