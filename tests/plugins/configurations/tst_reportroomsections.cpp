@@ -423,9 +423,11 @@ private slots:
             << "v1.21"
             << Settings{{"spacelearn last_cam_number", "1"},
                         {"spacelearn last_cam_ident c01", "arc6 1234567890123456789"},
+                        {"camera model_desc arc6", "\"ARC-6 \"long\" range model\""},
                         {"spacelearn last_cam_residual c01", "123456789 0.5"}}
             << QStringList{"--------------------------", LastHead, LastRule,
-                           "c01      | ARC-6           | 1234567890123456789| 1.23457e+08     | 0.5             ", ""}
+                           "c01      | ARC-6 long range model| 1234567890123456789| 1.23457e+08     | 0.5             ",
+                           ""}
             << QStringList{};
     }
     void lastCalibrationCameras()
