@@ -167,6 +167,30 @@ public:
     void readCustomCalibrations();
     QString customCalibrationOf(const char *type, int number) const;
 
+    // The camera tables of [Room adjustments] (positions, rotations) and of
+    // [Room calibration] (room data and reference status, from protocol
+    // 1.18) (report_cameratables.cpp); the reference status table lists
+    // cameraCount cameras.
+    void writeCameraPositionTable();
+    void writeCameraRotationTable();
+    void writeCameraRoomDataStatusTable();
+    void writeCameraReferenceStatusTable(int cameraCount);
+    // The other tables of [Room calibration]: static cameras of a
+    // re-calibration, the calibration reference, the cameras of the last
+    // calibration and the missing ones (report_roomcalibrationtables.cpp).
+    void writeStaticCameras();
+    void writeCalibrationReference();
+    void writeLastCalibrationCameras();
+    void writeMissingCameras();
+
+private:
+    // The rows of the position or rotation table: row() builds one from the
+    // words of "tracking room c<nn>" and the camera number.
+    void writeCameraRoomRows(const std::function<QString(const QStringList &, int)> &row);
+    void writeCameraStatusRows(const QString &title, int cameras, const char *query);
+    // The whole reply of "milvor2 get <parameter>" sent as a command.
+    int queryWholeReply(QString *reply, const QByteArray &parameter);
+
 public slots:
     void onSendModulParentVersion(QString text);
     void onreceiveLastFeUpdateDate(QString text);
