@@ -1,4 +1,5 @@
 #include "airlinkfixture.h"
+#include "hostproperties.h"
 #include "moduleinterface.h"
 #include "testmain.h"
 
@@ -28,10 +29,7 @@ private slots:
         QVERIFY(module);
         QCOMPARE(module->moduleName(), QStringLiteral("GUI OXA Radio info"));
         QCOMPARE(module->moduleVersion(), QStringLiteral("v1.2.7"));
-        module->setModuleProperty("CommandManager", QVariant::fromValue<IOManager *>(f.io.get()));
-        module->setModuleProperty("ModuleParent", QVariant::fromValue<QWidget *>(&window));
-        module->setModuleProperty("BackendVersions", QVariant::fromValue<BackendVersions *>(&f.versions));
-        module->setModuleProperty("ObserverMode", QVariant(true));
+        setHostProperties(module, f.io.get(), &window, &f.versions, true);
 
         const QList<ModuleMenuEntry *> entries = module->menuEntries();
         QCOMPARE(entries.size(), 1);

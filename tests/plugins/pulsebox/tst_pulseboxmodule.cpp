@@ -1,3 +1,4 @@
+#include "hostproperties.h"
 #include "moduleinterface.h"
 #include "pulseboxfixture.h"
 #include "testmain.h"
@@ -35,10 +36,7 @@ private slots:
         QVERIFY(module);
         QCOMPARE(module->moduleName(), QStringLiteral("GUI Pulsebox Settings"));
         QCOMPARE(module->moduleVersion(), QStringLiteral("v1.2.3"));
-        module->setModuleProperty("CommandManager", QVariant::fromValue<IOManager *>(f.io.get()));
-        module->setModuleProperty("ModuleParent", QVariant::fromValue<QWidget *>(&window));
-        module->setModuleProperty("BackendVersions", QVariant::fromValue<BackendVersions *>(&f.versions));
-        module->setModuleProperty("ObserverMode", QVariant(observer));
+        setHostProperties(module, f.io.get(), &window, &f.versions, observer);
         QVERIFY(f.sim.commands().isEmpty());
 
         const QList<ModuleMenuEntry *> entries = module->menuEntries();
