@@ -69,15 +69,17 @@ private slots:
         QStringList expectedCommands;
         QStringList expectedList;
         if (box.isEmpty()) {
-            expectedCommands << "milvor2 cascade add_scanned_slave " + text
-                             << "milvor2 get cascade number_of_scanned_slaves";
+            expectedCommands << "milvor2 cascade add_scanned_slave " + text;
             expectedList << text + " " + text + " yes";
         } else if (alreadyScanned) {
             expectedList << "spare " + text + " yes";
         }
-        QCOMPARE(f.commandsSince(start).mid(0, expectedCommands.size()), expectedCommands);
-        if (!box.isEmpty())
-            QCOMPARE(f.commandsSince(start), QStringList());
+        // Beside the list refreshes, only the master's command.
+        QStringList cascadeCommands;
+        for (const QString &command : f.commandsSince(start))
+            if (command.startsWith("milvor2 cascade "))
+                cascadeCommands << command;
+        QCOMPARE(cascadeCommands, expectedCommands);
         QCOMPARE(answerer.boxes(), box.isEmpty() ? QStringList() : QStringList{"Milvor2|" + box});
         QCOMPARE(listed, expectedList);
         QVERIFY(f.events.messages().isEmpty());

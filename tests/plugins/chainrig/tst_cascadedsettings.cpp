@@ -210,16 +210,19 @@ private slots:
         QVERIFY(f.start());
         ModalAnswerer answerer;
         int start = 0;
+        bool filled = false, emptied = false;
         f.open(answerer, [&](QWidget *) {
-            f.availableRows(3);
+            filled = f.availableRows(3);
             ChainrigFixture::clickRow(f.available(), ChainrigFixture::rowOf(f.available(), ScannedM));
             f.press("pushButton_select");
             SimChainrig::setScannedSlaves(f.sim, {});
             f.press("pushButton_update");
-            QTest::qWaitFor([&] { return f.available()->rowCount() == 0; }, 3000);
+            emptied = QTest::qWaitFor([&] { return f.available()->rowCount() == 0; }, 3000);
             start = f.sim.commands().size();
             f.press("pushButton_ok");
         }, 1);
+        QVERIFY(filled);
+        QVERIFY(emptied);
         QCOMPARE(f.commandsSince(start),
                  (QStringList{"milvor2 cascade add_slave " + ScannedM, "milvor2 set cascade wol_slaves no"}));
     }
