@@ -16,23 +16,47 @@ namespace {
 const QByteArray VersionPrefix("milvor2 set system version");
 const QByteArray AccessPrefix("milvor2 set system access ");
 
-UdpQuestion candidateQuestion()
+// One candidate asked over a socket of its own, closed when it goes.
+class Candidate
 {
-    UdpQuestion question;
-    question.port = ControllerPort;
-    question.sendWaitUs = 100000;
-    question.answerWaitUs = 500000;
-    question.onlyFromAsked = true;
-    question.onlyFromAskedPort = true;
-    return question;
-}
+public:
+    Candidate()
+    {
+        m_question.port = ControllerPort;
+        m_question.sendWaitUs = 100000;
+        m_question.answerWaitUs = 500000;
+        m_question.onlyFromAsked = true;
+        m_question.onlyFromAskedPort = true;
+    }
 
-// The answer as the reachable check reads it: the whole datagram with its
-// last byte cut, up to its first NUL.
-QByteArray withoutLastByte(const UdpQuestion::Result &answer)
-{
-    return answer.answered() && answer.code > 0 ? answer.text.left(answer.code - 1) : QByteArray();
-}
+    // Resolves the text and opens the socket.
+    bool open(const QString &text)
+    {
+        m_ip = resolve(text);
+        return m_ip != 0 && m_socket.openUdp(0, SOCKIO_UDP_BROADCAST | SOCKIO_UDP_ANY_PORT) == 0;
+    }
+
+    // The answer up to its first NUL; empty when none came.
+    QByteArray answer(const char *question) const
+    {
+        const UdpQuestion::Result result = ask(question);
+        return result.answered() ? result.text : QByteArray();
+    }
+
+    // The answer with the datagram's last byte cut, where its NUL belongs.
+    QByteArray received(const char *question) const
+    {
+        const UdpQuestion::Result result = ask(question);
+        return result.answered() && result.code > 0 ? result.text.left(result.code - 1) : QByteArray();
+    }
+
+private:
+    UdpQuestion::Result ask(const char *question) const { return m_question.ask(m_socket.get(), m_ip, question); }
+
+    UdpQuestion m_question;
+    SocketHolder m_socket;
+    uint32_t m_ip = 0;
+};
 
 }
 
@@ -103,35 +127,22 @@ bool checkControllerReachable(const QString &text)
 {
     if (looksLikeIpAddress(text) && !hasValidHostPart(text))
         return false;
-    const uint32_t ip = resolve(text);
-    if (ip == 0)
+    Candidate candidate;
+    if (!candidate.open(text))
         return false;
-    SocketHolder socket;
-    if (socket.openUdp(0, SOCKIO_UDP_BROADCAST | SOCKIO_UDP_ANY_PORT) != 0)
-        return false;
-    const UdpQuestion question = candidateQuestion();
-    if (!isVersionAnswer(withoutLastByte(question.ask(socket.get(), ip, "milvor2 get system version"))))
-        return false;
-    return isAccessAnswer(withoutLastByte(question.ask(socket.get(), ip, "milvor2 get system access")));
+    return isVersionAnswer(candidate.received("milvor2 get system version"))
+        && isAccessAnswer(candidate.received("milvor2 get system access"));
 }
 
 bool checkSlaveCandidate(const QString &text)
 {
     // Asked after the reachable check, which has refused impossible hosts.
-    const uint32_t ip = resolve(text);
-    if (ip == 0)
+    Candidate candidate;
+    if (!candidate.open(text))
         return false;
-    SocketHolder socket;
-    if (socket.openUdp(0, SOCKIO_UDP_BROADCAST | SOCKIO_UDP_ANY_PORT) != 0)
-        return false;
-    const UdpQuestion question = candidateQuestion();
-    const auto answer = [&](const char *asked) {
-        const UdpQuestion::Result result = question.ask(socket.get(), ip, asked);
-        return result.answered() ? result.text : QByteArray();
-    };
-    return grantsFullAccess(answer("milvor2 get system access"))
-        && isSlaveCapableVersion(answer("milvor2 get system version"))
-        && canBeSlave(answer("milvor2 get system can_slave"));
+    return grantsFullAccess(candidate.answer("milvor2 get system access"))
+        && isSlaveCapableVersion(candidate.answer("milvor2 get system version"))
+        && canBeSlave(candidate.answer("milvor2 get system can_slave"));
 }
 
 }
