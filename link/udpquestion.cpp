@@ -31,14 +31,15 @@ UdpQuestion::Result UdpQuestion::ask(SockioSocket *socket, uint32_t ip, const QB
         char buffer[AnswerBufferSize + 1];
         std::memset(buffer, 0, sizeof buffer);
         uint32_t sender = 0;
+        uint16_t senderPort = 0;
         const int received =
-            sockioUdpReceiveFrom(socket, buffer, AnswerBufferSize, &sender, nullptr, timeoutUs, options);
+            sockioUdpReceiveFrom(socket, buffer, AnswerBufferSize, &sender, &senderPort, timeoutUs, options);
         if (received == -1 || received == -2) {
             result.outcome = received == -1 ? Outcome::TimedOut : Outcome::Failed;
             result.code = received;
             return result;
         }
-        if (onlyFromAsked && sender != ip)
+        if (onlyFromAsked && (sender != ip || (onlyFromAskedPort && senderPort != port)))
             continue;
         if (received < 0) {
             result.outcome = Outcome::Failed;

@@ -42,6 +42,8 @@ public:
     // Pass over datagrams from other senders than the asked address and wait
     // on (within the same answer wait).
     bool onlyFromAsked = false;
+    // With onlyFromAsked: the sender's port must be the asked port as well.
+    bool onlyFromAskedPort = false;
     // A datagram that fills the buffer counts as an answer, cut to the buffer.
     bool acceptFullBuffer = false;
 
