@@ -8,6 +8,7 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStringList>
 #include <QTimer>
 
@@ -332,6 +333,11 @@ bool Time::setNtpServer(QString server)
 
 void Time::showSetTime(const QString &hour, const QString &minute, const QString &second)
 {
+    // "--" is a display, not an input: the validators would put a number
+    // back.
+    const QSignalBlocker blockHour(ui->lineEdit_Hour);
+    const QSignalBlocker blockMinute(ui->lineEdit_Min);
+    const QSignalBlocker blockSecond(ui->lineEdit_Sec);
     ui->lineEdit_Hour->setText(clockField(hour));
     ui->lineEdit_Min->setText(clockField(minute));
     ui->lineEdit_Sec->setText(clockField(second));

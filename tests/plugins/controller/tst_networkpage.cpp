@@ -480,8 +480,9 @@ private slots:
     {
         ControllerFixture f;
         f.addSlave(1, "10.0.0.7", "yes", "slave-b", "b.local", "ip 10.0.0.7 255.255.255.0 none");
-        QVERIFY(f.start(500000));
-        f.sim.delayReply("milvor2 set system net_slave", 1500);
+        QVERIFY(f.start());
+        // Longer than the connection's default of 2 s.
+        f.sim.delayReply("milvor2 set system net_slave", 2500);
         Network page(f.io.get(), nullptr, &f.versions, 1);
         page.update_and_exec();
         f.sim.clearReceived();
