@@ -45,6 +45,8 @@ void simarea::controllersettings(ControllerSim &sim)
     setIfMissing(sim, QStringLiteral("system time"), QStringLiteral("12 00 00"));
     setIfMissing(sim, QStringLiteral("system ntp_server"), QStringLiteral("none"));
     setIfMissing(sim, QStringLiteral("system ntp_status"), QStringLiteral("none"));
+    // The dialog asks for the lock before editing.
+    setIfMissing(sim, QStringLiteral("config is_changeable"), QStringLiteral("yes"));
 
     sim.addCommandHandler([](SimState &state, const QByteArray &command, QByteArray *reply) {
         QStringList name;

@@ -7,7 +7,8 @@
 // "system ethernet_ip", "system temperature_cpu" (current, maximum,
 // critical), "system time" ("hh mm ss"), "system ntp_server" ("none",
 // "error" or a name) and "system ntp_status" ("none", "err \"...\"" or
-// "<state> <reachability> <precision> <jitter>").
+// "<state> <reachability> <precision> <jitter>"), and "config is_changeable"
+// ("yes").
 //
 // The sets that carry a quoted value store it without its single quotes:
 // "system domainname '<d>'", "system domainname_slave <addr> '<d>'" and
