@@ -22,12 +22,13 @@ private slots:
         WindowFixture f;
         simarea::controllersettings(f.sim);
         QVERIFY(f.start());
-        QMenu *settings = nullptr;
+        // The module owns its action: it is found through the menu bar.
+        QMenu *menu = nullptr;
         for (QAction *a : f.window->menuBar()->actions())
             if (a->menu() && a->text() == "&Settings")
-                settings = a->menu();
-        QVERIFY(settings);
-        const QList<QAction *> actions = settings->actions();
+                menu = a->menu();
+        QVERIFY(menu);
+        const QList<QAction *> actions = menu->actions();
         int at = -1;
         for (int i = 0; i < actions.size(); ++i)
             if (actions.at(i)->text() == "Co&ntroller")

@@ -5,6 +5,7 @@
 #include "timepage.h"
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -88,13 +89,14 @@ private slots:
         QVERIFY(f.build());
         QStringList tabs;
         QStringList hostnames;
-        QList<Network *> firstPages;
+        QList<QPointer<Network>> firstPages;
         f.open([&](ControllerSettings2GDialog &d) {
             for (int i = 0; i < d.networkTabs()->count(); ++i) {
                 tabs << d.networkTabs()->tabText(i);
                 hostnames << f.onPage(d.networkTabs()->widget(i), "lineEdit_hostname")->text();
             }
-            firstPages = d.slavePages();
+            for (Network *page : d.slavePages())
+                firstPages << page;
         });
         QCOMPARE(tabs, (QStringList{"Master", "Slave 1", "Slave 2"}));
         QCOMPARE(hostnames, (QStringList{"tracker-sim", "slave-a", "slave-b"}));
@@ -107,7 +109,9 @@ private slots:
             for (int i = 0; i < d.networkTabs()->count(); ++i)
                 tabs << d.networkTabs()->tabText(i);
             QVERIFY(d.networkTabs()->widget(0) == master);
-            QVERIFY(d.slavePages().size() == 1 && !firstPages.contains(d.slavePages().first()));
+            QCOMPARE(d.slavePages().size(), 1);
+            for (const QPointer<Network> &old : firstPages)
+                QVERIFY(!old);
         });
         QCOMPARE(tabs, (QStringList{"Master", "Slave 1"}));
 

@@ -6,6 +6,8 @@
 #include <QFrame>
 #include <QLabel>
 
+#include <memory>
+
 // One network page against the simulated controller: what it reads, what
 // counts as an edit, and the commands, boxes and events of applying it.
 class TestNetworkPage : public QObject
@@ -43,6 +45,18 @@ private:
         f.sim.setParameter("system nameserver", "10.0.0.53");
         page.update_and_exec();
         f.sim.clearReceived();
+    }
+
+    // The page of connected slave 1 at 10.0.0.7, read.
+    static std::unique_ptr<Network> readSlave(ControllerFixture &f, const QString &net)
+    {
+        f.addSlave(1, "10.0.0.7", "yes", "slave-b", "b.local", net);
+        if (!f.start())
+            return nullptr;
+        std::unique_ptr<Network> page(new Network(f.io.get(), nullptr, &f.versions, 1));
+        page->update_and_exec();
+        f.sim.clearReceived();
+        return page;
     }
 
     static void answer(ControllerFixture &f, const QStringList &buttons)
@@ -479,13 +493,11 @@ private slots:
     void slaveToDhcp()
     {
         ControllerFixture f;
-        f.addSlave(1, "10.0.0.7", "yes", "slave-b", "b.local", "ip 10.0.0.7 255.255.255.0 none");
-        QVERIFY(f.start());
         // Longer than the connection's default of 2 s.
         f.sim.delayReply("milvor2 set system net_slave", 2500);
-        Network page(f.io.get(), nullptr, &f.versions, 1);
-        page.update_and_exec();
-        f.sim.clearReceived();
+        std::unique_ptr<Network> slave = readSlave(f, "ip 10.0.0.7 255.255.255.0 none");
+        QVERIFY(slave);
+        Network &page = *slave;
         child<QCheckBox>(page, "checkBox_dhcp")->setChecked(true);
         answer(f, {"OK", "OK"});
         QVERIFY(page.applyChanges());
@@ -518,12 +530,10 @@ private slots:
         QFETCH(QString, sent);
         QFETCH(QString, event);
         ControllerFixture f;
-        f.addSlave(1, "10.0.0.7", "yes", "slave-b", "b.local", "ip 10.0.0.7 255.255.255.0 none");
-        QVERIFY(f.start());
         f.sim.overrideReply("milvor2 set system net_slave", "milvor2 err -7 \"slave not reachable\"");
-        Network page(f.io.get(), nullptr, &f.versions, 1);
-        page.update_and_exec();
-        f.sim.clearReceived();
+        std::unique_ptr<Network> slave = readSlave(f, "ip 10.0.0.7 255.255.255.0 none");
+        QVERIFY(slave);
+        Network &page = *slave;
         if (toDhcp)
             child<QCheckBox>(page, "checkBox_dhcp")->setChecked(true);
         else
@@ -541,11 +551,9 @@ private slots:
     void slaveConfirmationRefused()
     {
         ControllerFixture f;
-        f.addSlave(1, "10.0.0.7", "yes", "slave-b", "b.local", "ip 10.0.0.7 255.255.255.0 none");
-        QVERIFY(f.start());
-        Network page(f.io.get(), nullptr, &f.versions, 1);
-        page.update_and_exec();
-        f.sim.clearReceived();
+        std::unique_ptr<Network> slave = readSlave(f, "ip 10.0.0.7 255.255.255.0 none");
+        QVERIFY(slave);
+        Network &page = *slave;
         typeInto(edit(page, "lineEdit_hostname"), "slave-c");
         typeInto(edit(page, "lineEdit_domain"), "c.local");
         typeInto(edit(page, "lineEdit_ip"), "10.0.0.8");
@@ -562,11 +570,9 @@ private slots:
     void slaveMask()
     {
         ControllerFixture f;
-        f.addSlave(1, "10.0.0.7", "yes", "slave-b", "b.local", "ip 10.0.0.7 255.255.255.0 none");
-        QVERIFY(f.start());
-        Network page(f.io.get(), nullptr, &f.versions, 1);
-        page.update_and_exec();
-        f.sim.clearReceived();
+        std::unique_ptr<Network> slave = readSlave(f, "ip 10.0.0.7 255.255.255.0 none");
+        QVERIFY(slave);
+        Network &page = *slave;
         typeInto(edit(page, "lineEdit_mask"), "255.255.0.0");
         answer(f, {"OK"});
         QVERIFY(page.applyChanges());
@@ -578,12 +584,10 @@ private slots:
     void slaveNameFailure()
     {
         ControllerFixture f;
-        f.addSlave(1, "10.0.0.7", "yes", "slave-b", "b.local", "dhcp");
-        QVERIFY(f.start());
         f.sim.overrideReply("milvor2 set system hostname_slave", "milvor2 err -7 \"slave not reachable\"");
-        Network page(f.io.get(), nullptr, &f.versions, 1);
-        page.update_and_exec();
-        f.sim.clearReceived();
+        std::unique_ptr<Network> slave = readSlave(f, "dhcp");
+        QVERIFY(slave);
+        Network &page = *slave;
         typeInto(edit(page, "lineEdit_hostname"), "slave-c");
         typeInto(edit(page, "lineEdit_domain"), "c.local");
         QVERIFY(!page.applyChanges());
