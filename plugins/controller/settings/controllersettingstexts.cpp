@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <cmath>
+
 namespace ControllerSettingsTexts {
 
 namespace {
@@ -78,7 +80,8 @@ CpuTemperature cpuTemperature(const QString &reply)
 
 QString temperatureText(double value)
 {
-    return QStringLiteral("%1 ").arg(qint64(value)) + QChar(0xB0) + QLatin1Char('C');
+    // Cut without a conversion to an integer type: a reply may hold any number.
+    return QString::number(std::trunc(value), 'f', 0) + QLatin1Char(' ') + QChar(0xB0) + QLatin1Char('C');
 }
 
 QString temperatureStyle(double value, double critical)

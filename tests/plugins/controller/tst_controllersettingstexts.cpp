@@ -94,6 +94,8 @@ private slots:
         QTest::addColumn<QString>("maximum");
         QTest::newRow("three words") << "55.7 61.2 85" << true << QString::fromUtf8("55 °C") << QString::fromUtf8("61 °C");
         QTest::newRow("blanks") << " 70  78 85 " << true << QString::fromUtf8("70 °C") << QString::fromUtf8("78 °C");
+        QTest::newRow("beyond any integer") << "1e30 61 85" << true << QString::fromUtf8("1000000000000000019884624838656 °C")
+                                            << QString::fromUtf8("61 °C");
         QTest::newRow("zero current") << "0 61 85" << false << "" << "";
         QTest::newRow("no critical") << "55 61" << false << "" << "";
         QTest::newRow("unreadable") << "hot 61 85" << false << "" << "";
