@@ -183,7 +183,8 @@ QList<SimHovrikLineCase> simHovrikLineCases()
         {"17 buttons", simHovrikLine(2, {first, seventeen})},
         {"9 joystick values", simHovrikLine(2, {first, nineValues})},
         {"id out of range", simHovrikLine(2, {first, outOfRange})},
-        {"negative id", simHovrikLine(2, {first}) + " [-1 1.000 8 2][0 0 0][1 0 0 0 1 0 0 0 1][0 0 0]"},
+        {"negative id", simHovrikLine(2, {first}).replace("6df2 2 1", "6df2 2 2")
+                            + " [-1 1.000 8 2][0 0 0][1 0 0 0 1 0 0 0 1][0 0 0]"},
         {"count above 1000", "6df2 1001 1"},
         {"count not a number", "6df2 x 1"},
     };
