@@ -31,6 +31,8 @@ HovrikSettingsDlg::HovrikSettingsDlg(IOManager *io, QWidget *parent, BackendVers
     initHovrikPictures();
     ui->setupUi(this);
     lockIcon = QIcon(QStringLiteral(":/lock.png"));
+    pollTimer.setParent(this);
+    pollTimer.setObjectName(QStringLiteral("pollTimer"));
     connect(&pollTimer, &QTimer::timeout, this, &HovrikSettingsDlg::onTimer);
     flashTable.reset(new FlashIntensityTable(connection, versions));
     int maxDevices = 0;
