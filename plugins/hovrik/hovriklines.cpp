@@ -62,13 +62,15 @@ int HovrikLines::parse6df2Line(char *line, std::vector<HovrikRow> &rows, int *ma
         const int id = head[0];
         if (!validId(rows, id))
             return -1;
+        const int buttons = head[1];
+        const int joysticks = head[2];
+        // Checked before anything is stored: a rejected entry must not show
+        // its device as tracked.
+        if (buttons > MaxButtons || joysticks > MaxJoystickValues)
+            return -1;
         HovrikRow &row = rows[size_t(id)];
         row.id = id;
         row.quality = quality;
-        const int buttons = head[1];
-        const int joysticks = head[2];
-        if (buttons > MaxButtons || joysticks > MaxJoystickValues)
-            return -1;
         row.buttonCount = buttons;
         row.joystickCount = joysticks;
         if (buttons > *maxButtonCount)

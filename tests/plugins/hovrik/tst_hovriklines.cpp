@@ -116,6 +116,9 @@ private slots:
             QCOMPARE(parsed[0].quality, 1.0f);
             QCOMPARE(parsed[0].buttonCount, 8);
         }
+        // The rejected entry never shows its device as tracked.
+        if (parsed.size() > 1)
+            QCOMPARE(parsed[1].quality, -1.0f);
     }
 
     void oldLineIdOutOfRange()
