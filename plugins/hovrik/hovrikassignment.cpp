@@ -1,5 +1,7 @@
 #include "hovriksettingsdlg.h"
 
+#include "liveoutput.h"
+
 #include "backendversions.h"
 #include "flashintensitytable.h"
 #include "iomanager.h"
@@ -26,10 +28,6 @@ QString cellText(const QTableWidget *table, int row, int column)
     return item ? item->text() : QString();
 }
 
-bool replyIs(const char *reply, const char *text)
-{
-    return std::strcmp(reply, text) == 0;
-}
 
 }
 
@@ -63,7 +61,7 @@ bool HovrikSettingsDlg::isRadioAvailable()
         report(tr("Error reading oxawap available. Error number = %1").arg(result));
         return false;
     }
-    if (!replyIs(reply, "yes"))
+    if (!LiveOutput::replyIs(reply, "yes"))
         return false;
     int transceivers = 0;
     result = connection->getInt(&transceivers, "oxawpan number_of_transceivers");
@@ -83,7 +81,7 @@ bool HovrikSettingsDlg::isRadioAvailable()
             report(tr("Error reading whether transceiver is present. Error number = %1").arg(result));
             return false;
         }
-        if (replyIs(reply, "yes"))
+        if (LiveOutput::replyIs(reply, "yes"))
             return true;
     }
     return false;
@@ -169,7 +167,7 @@ void HovrikSettingsDlg::readRadioDevice(int row, int device)
         report(tr("Error: Unable to get device info of Hovrik d0%1").arg(device + 1));
         std::strcpy(reply, "none");
     }
-    if (replyIs(reply, "none")) {
+    if (LiveOutput::replyIs(reply, "none")) {
         setAvailableRow(ui->tablewidget_availableHovriks, row, {QString(), QString(), QString(), QString(), QString(), QString()});
         return;
     }
@@ -190,7 +188,7 @@ void HovrikSettingsDlg::readAssignment(HovrikAssignment &record)
         std::strcpy(reply, "none");
     }
     record.reset();
-    if (replyIs(reply, "none"))
+    if (LiveOutput::replyIs(reply, "none"))
         return;
     const QStringList words = replyWords(reply);
     if (words.value(0) == QLatin1String("hovrik1")) {

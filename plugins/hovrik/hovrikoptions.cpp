@@ -1,5 +1,7 @@
 #include "hovriksettingsdlg.h"
 
+#include "liveoutput.h"
+
 #include "backendversions.h"
 #include "busnames.h"
 #include "iomanager.h"
@@ -14,11 +16,6 @@
 
 namespace {
 
-bool replyIs(const char *reply, const char *text)
-{
-    return std::strcmp(reply, text) == 0;
-}
-
 const char OutputTypesChanged[] = "OutputTypesChanged";
 const char NetworkDialog[] = "NetworkDialog";
 
@@ -31,7 +28,7 @@ void HovrikSettingsDlg::readFilter()
         report(tr("Error: Unable to get info about 6DOF filter"));
         return;
     }
-    ui->checkBox_6dofFilter->setChecked(replyIs(reply, "yes"));
+    ui->checkBox_6dofFilter->setChecked(LiveOutput::replyIs(reply, "yes"));
 }
 
 void HovrikSettingsDlg::applyFilter()
@@ -40,7 +37,7 @@ void HovrikSettingsDlg::applyFilter()
     if (connection->getString(reply, "hovrik filter") != 0)
         report(tr("Error: Unable to get info about 6DOF filter"));
     const bool on = ui->checkBox_6dofFilter->isChecked();
-    if (on == replyIs(reply, "yes"))
+    if (on == LiveOutput::replyIs(reply, "yes"))
         return;
     if (on) {
         if (connection->setParameter("hovrik filter yes") != 0)
@@ -52,22 +49,7 @@ void HovrikSettingsDlg::applyFilter()
 
 void HovrikSettingsDlg::ensureOutputActive(const char *format)
 {
-    const QString name = QLatin1String(format);
-    char reply[IOManager::TextSize];
-    if (connection->getString(reply, "output available %s", format) != 0) {
-        report(tr("Error: Unable to get info output %1 available").arg(name));
-        return;
-    }
-    if (replyIs(reply, "no")) {
-        report(tr("Error: Output format %1 is not available and cannot be activated").arg(name));
-        return;
-    }
-    if (connection->getString(reply, "output active chmon %s", format) != 0) {
-        report(tr("Error: Unable to get info output %1 active").arg(name));
-        return;
-    }
-    if (replyIs(reply, "no") && connection->setParameter("output active chmon %s yes", format) != 0)
-        report(tr("Error: Unable to activate output %1").arg(name));
+    LiveOutput::activateOnMonitor(connection, format, [this](const QString &text) { report(text); });
 }
 
 void HovrikSettingsDlg::readOldOutputFormat()
@@ -77,7 +59,7 @@ void HovrikSettingsDlg::readOldOutputFormat()
         report(tr("Error: Unable to get info about old Hovrik output format"));
         return;
     }
-    const bool old = replyIs(reply, "yes");
+    const bool old = LiveOutput::replyIs(reply, "yes");
     ui->checkBox_oldOutputFormat->setChecked(old);
     ensureOutputActive(old ? "6df" : "6df2");
 }
@@ -90,7 +72,7 @@ void HovrikSettingsDlg::applyOldOutputFormat()
         return;
     }
     const bool old = ui->checkBox_oldOutputFormat->isChecked();
-    if (old == replyIs(reply, "yes"))
+    if (old == LiveOutput::replyIs(reply, "yes"))
         return;
     if (old) {
         if (connection->setParameter("hovrik output_6df yes") != 0)
@@ -111,13 +93,13 @@ void HovrikSettingsDlg::applyMultiUser(bool on)
         report(tr("Error: Unable to get info whether multiuser Hovrik is available"));
         return;
     }
-    if (!replyIs(reply, "yes"))
+    if (!LiveOutput::replyIs(reply, "yes"))
         return;
     if (connection->getString(reply, "hovrik multiuser") != 0) {
         report(tr("Error: Unable to get info whether multiuser Hovrik is activated"));
         return;
     }
-    if (replyIs(reply, "yes") == on)
+    if (LiveOutput::replyIs(reply, "yes") == on)
         return;
     if (on) {
         if (connection->setParameter("hovrik multiuser yes") != 0)
@@ -134,21 +116,21 @@ void HovrikSettingsDlg::applyMultiUserHead(bool on)
         report(tr("Error: Unable to get info whether multiuser Hovrik is available"));
         return;
     }
-    if (replyIs(reply, "no"))
+    if (LiveOutput::replyIs(reply, "no"))
         return;
     if (protocolAtLeast(0, 13)) {
         if (connection->getString(reply, "hovrik multiuser_with_head_available") != 0) {
             report(tr("Error: Unable to get info multiuser Hovrik with head available"));
             return;
         }
-        if (replyIs(reply, "no"))
+        if (LiveOutput::replyIs(reply, "no"))
             return;
     }
     if (connection->getString(reply, "hovrik multiuser_with_head") != 0) {
         report(tr("Error: Unable to get info whether multiuser Hovrik with head is activated"));
         return;
     }
-    if (replyIs(reply, "yes") == on)
+    if (LiveOutput::replyIs(reply, "yes") == on)
         return;
     if (on) {
         if (connection->setParameter("hovrik multiuser_with_head yes") != 0)
@@ -167,7 +149,7 @@ bool HovrikSettingsDlg::isHeadTargetAvailable()
         report(tr("Error: Unable to get info whether multiuser Hovrik with head is available"));
         return false;
     }
-    return !replyIs(reply, "no");
+    return !LiveOutput::replyIs(reply, "no");
 }
 
 // Filled with the change handlers blocked: only the operator's changes
@@ -182,12 +164,12 @@ void HovrikSettingsDlg::readMultiUserBox()
     if (connection->getString(reply, "hovrik multiuser_available") != 0)
         report(tr("Error: Unable to get info whether multiuser Hovrik is available"));
     else
-        available = replyIs(reply, "yes");
+        available = LiveOutput::replyIs(reply, "yes");
     if (available) {
         if (connection->getString(reply, "hovrik multiuser") != 0)
             report(tr("Error: Unable to get info whether multiuser Hovrik is activated"));
         else
-            on = replyIs(reply, "yes");
+            on = LiveOutput::replyIs(reply, "yes");
     }
     ui->checkBox_activateMuf->setChecked(on);
     ui->checkBox_activateMuf->setEnabled(available && !locked);
@@ -205,7 +187,7 @@ void HovrikSettingsDlg::readHeadTargetBox()
         if (connection->getString(reply, "hovrik multiuser_with_head") != 0)
             report(tr("Error: Unable to get info whether multiuser Hovrik with head is activated"));
         else
-            on = replyIs(reply, "yes");
+            on = LiveOutput::replyIs(reply, "yes");
     }
     ui->checkBox_useHeadTarget->setChecked(on);
     ui->checkBox_useHeadTarget->setEnabled(usable);

@@ -1,5 +1,7 @@
 #include "hovrikreadout.h"
 
+#include "liveoutput.h"
+
 #include "backendversions.h"
 #include "hovrikreport.h"
 #include "iomanager.h"
@@ -21,10 +23,6 @@ const int RowHeight = 20;
 const int HeadColumnWidth = 60;
 const char *const LineKinds[] = {"6df2", "6df", "6d"};
 
-bool replyIs(const char *reply, const char *text)
-{
-    return std::strcmp(reply, text) == 0;
-}
 
 QString twoDecimals(float value)
 {
@@ -206,13 +204,13 @@ void HovrikReadout::readMultiUserState()
         report(tr("Error: Unable to get info multiuser Hovrik available"));
         return;
     }
-    if (replyIs(value, "no"))
+    if (LiveOutput::replyIs(value, "no"))
         return;
     if (ioManager->getString(value, "hovrik multiuser") != 0) {
         report(tr("Error: Unable to get info multiuser Hovrik activated"));
         return;
     }
-    if (replyIs(value, "no"))
+    if (LiveOutput::replyIs(value, "no"))
         return;
     multiuserActive = true;
     if (backendVersions->protocolVersion < VersionTriple(0, 13, -1))
@@ -221,32 +219,18 @@ void HovrikReadout::readMultiUserState()
         report(tr("Error: Unable to get info multiuser Hovrik with head available"));
         return;
     }
-    if (replyIs(value, "no"))
+    if (LiveOutput::replyIs(value, "no"))
         return;
     if (ioManager->getString(value, "hovrik multiuser_with_head") != 0) {
         report(tr("Error: Unable to get info multiuser Hovrik with head activated"));
         return;
     }
-    headShown = !replyIs(value, "no");
+    headShown = !LiveOutput::replyIs(value, "no");
 }
 
 bool HovrikReadout::readHeadTargetsCalibrated()
 {
-    int targets = 0;
-    if (ioManager->getInt(&targets, "body number_of_bodies multiuserhovrik_head") != 0) {
-        report(tr("Error: Unable to get number of multiuser head targets"));
-        return false;
-    }
-    char value[IOManager::TextSize];
-    for (int t = 1; t <= targets; ++t) {
-        if (ioManager->getString(value, "body calibrated multiuserhovrik_head b%2.2d", t) != 0) {
-            report(tr("Error: Unable to get info multiuser head target is calibrated"));
-            return false;
-        }
-        if (!replyIs(value, "yes"))
-            return false;
-    }
-    return true;
+    return LiveOutput::headTargetsCalibrated(ioManager, [this](const QString &text) { report(text); });
 }
 
 bool HovrikReadout::readDeviceFilterActive(int row)
@@ -254,7 +238,7 @@ bool HovrikReadout::readDeviceFilterActive(int row)
     if (backendVersions->protocolVersion < VersionTriple(1, 12, -1))
         return false;
     char value[IOManager::TextSize];
-    return ioManager->getString(value, "body filter6d_enabled hovrik b%.2d", row + 1) == 0 && replyIs(value, "yes");
+    return ioManager->getString(value, "body filter6d_enabled hovrik b%.2d", row + 1) == 0 && LiveOutput::replyIs(value, "yes");
 }
 
 void HovrikReadout::onUpdateFilterActiveStatus(int iBodyIdx)
@@ -293,10 +277,10 @@ void HovrikReadout::rebuildTable()
     char value[IOManager::TextSize];
     for (int i = 0; i < numberOfDevices; ++i)
         setListFlag(deviceCalibrated, i,
-                    ioManager->getString(value, "body calibrated hovrik b%2.2d", i + 1) == 0 && replyIs(value, "yes"));
+                    ioManager->getString(value, "body calibrated hovrik b%2.2d", i + 1) == 0 && LiveOutput::replyIs(value, "yes"));
     for (int i = 0; i < numberOfDevices; ++i)
         setListFlag(deviceAssigned, i,
-                    ioManager->getString(value, "hovrik device b%2.2d", i + 1) == 0 && !replyIs(value, "none"));
+                    ioManager->getString(value, "hovrik device b%2.2d", i + 1) == 0 && !LiveOutput::replyIs(value, "none"));
     readMultiUserState();
     for (int i = 0; i < numberOfDevices; ++i)
         setListFlag(deviceFilterActive, i, readDeviceFilterActive(i));

@@ -1,5 +1,7 @@
 #include "readout.h"
 
+#include "liveoutput.h"
+
 #include "backendversions.h"
 #include "busnames.h"
 #include "iomanager.h"
@@ -25,11 +27,6 @@ const int FirstSensorPollMs = 1000;
 const int RowHeight = 20;
 const int ColumnPadding = 20;
 const char HeadRowText[] = "MUH";
-
-bool replyIs(const char *reply, const char *text)
-{
-    return std::strcmp(reply, text) == 0;
-}
 
 QTableWidgetItem *centredItem(const QString &text)
 {
@@ -195,22 +192,7 @@ void Readout::chooseBodyLineKind()
 
 void Readout::activateOutputFormat(const char *kind)
 {
-    const QString name = QLatin1String(kind);
-    char value[IOManager::TextSize];
-    if (ioManager->getString(value, "output available %s", kind) != 0) {
-        report(tr("Error: Unable to get info output %1 available").arg(name));
-        return;
-    }
-    if (replyIs(value, "no")) {
-        report(tr("Error: Output format %1 is not available and cannot be activated").arg(name));
-        return;
-    }
-    if (ioManager->getString(value, "output active chmon %s", kind) != 0) {
-        report(tr("Error: Unable to get info output %1 active").arg(name));
-        return;
-    }
-    if (replyIs(value, "no") && ioManager->setParameter("output active chmon %s yes", kind) != 0)
-        report(tr("Error: Unable to activate output %1").arg(name));
+    LiveOutput::activateOnMonitor(ioManager, kind, [this](const QString &text) { report(text); });
 }
 
 void Readout::showEvent(QShowEvent *event)
@@ -344,7 +326,7 @@ void Readout::readHeadRowShown()
             report(tr(step.failure));
             return;
         }
-        if (replyIs(value, "no"))
+        if (LiveOutput::replyIs(value, "no"))
             return;
     }
     int targets = 0;
@@ -358,20 +340,9 @@ void Readout::readHeadRowShown()
 bool Readout::readHeadTargetsCalibrated()
 {
     int targets = 0;
-    if (ioManager->getInt(&targets, "body number_of_bodies multiuserhovrik_head") != 0) {
-        report(tr("Error: Unable to get number of multiuser head targets"));
-        return false;
-    }
-    char value[IOManager::TextSize];
-    for (int t = 1; t <= targets; ++t) {
-        if (ioManager->getString(value, "body calibrated multiuserhovrik_head b%2.2d", t) != 0) {
-            report(tr("Error: Unable to get info multiuser head target is calibrated"));
-            return false;
-        }
-        if (!replyIs(value, "yes"))
-            return false;
-    }
-    return targets > 0;
+    const bool calibrated =
+        LiveOutput::headTargetsCalibrated(ioManager, [this](const QString &text) { report(text); }, &targets);
+    return calibrated && targets > 0;
 }
 
 void Readout::readRowCalibrated()
@@ -387,7 +358,7 @@ void Readout::readRowCalibrated()
     for (int b = 1; b <= numberOfBodies; ++b) {
         if (ioManager->getString(value, "body calibrated standard b%2.2d", b) != 0)
             continue;
-        if (replyIs(value, "yes"))
+        if (LiveOutput::replyIs(value, "yes"))
             rowCalibrated[headRowShown ? b : b - 1] = true;
     }
 }
@@ -443,7 +414,7 @@ QString Readout::filterText(int row)
     char value[IOManager::TextSize];
     if (ioManager->getString(value, "body filter6d_enabled standard b%.2d", bodyNumber(row)) != 0)
         return QString();
-    return replyIs(value, "yes") ? tr("active") : QString();
+    return LiveOutput::replyIs(value, "yes") ? tr("active") : QString();
 }
 
 void Readout::onUpdateFilterActiveStatus(int iBodyIdx)

@@ -1,5 +1,7 @@
 #include "readout.h"
 
+#include "liveoutput.h"
+
 #include "backendversions.h"
 #include "busnames.h"
 #include "iomanager.h"
@@ -20,11 +22,6 @@ namespace {
 
 const int FirstPollMs = 1000;
 const char NoSensor[] = "none";
-
-bool replyIs(const char *reply, const char *text)
-{
-    return std::strcmp(reply, text) == 0;
-}
 
 }
 
@@ -86,7 +83,7 @@ bool Readout::readSensorsAssigned()
             return false;
         if (ioManager->getString(body, "inertial body_of_sensor %s", id) != 0)
             continue;
-        if (!replyIs(body, NoSensor))
+        if (!LiveOutput::replyIs(body, NoSensor))
             return true;
     }
     return false;
@@ -97,7 +94,7 @@ void Readout::startInertialSensors()
     inertialAvailable = false;
     if (backendVersions->protocolVersion >= VersionTriple(1, 12, -1)) {
         char value[IOManager::TextSize];
-        inertialAvailable = ioManager->getString(value, "inertial available") == 0 && replyIs(value, "yes");
+        inertialAvailable = ioManager->getString(value, "inertial available") == 0 && LiveOutput::replyIs(value, "yes");
     }
     if (!inertialAvailable)
         return;
@@ -140,7 +137,7 @@ void Readout::updateInertialSensorInfo(bool first)
         }
         double battery = 0;
         double temperatures[2] = {-1, -1};
-        if (!replyIs(value, "yes") || first) {
+        if (!LiveOutput::replyIs(value, "yes") || first) {
             sensor->setBackground(QColor(Qt::red));
             watch.append(r);
         } else {
