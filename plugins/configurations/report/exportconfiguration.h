@@ -153,6 +153,17 @@ public:
     void writeHandGeometryAssignments(int hands, int geometries);
     void writeThimbleSets();
 
+    // Parts of [Tracking settings], [Vidavododiv Odav settings] and
+    // [Inertial settings]: the 6DOF filter block (from protocol 1.12), one
+    // tool block and its radio device lines, one dongle or sensor block, and
+    // the "Tracking frequency:" block, which ends without an empty line.
+    struct InertialBlock;
+    void writeFilter6dBlock();
+    void writeProbekitTool(int tool);
+    void writeProbekitDevice(int tool);
+    void writeInertialBlock(const InertialBlock &block, int number);
+    void writeTrackingFrequency();
+
     // Parts of the header's [System overview] (report_systemoverview.cpp).
     void writeSystemOverview();
     // Controller, Network, Sync and Calibration lines; coordinateType gets

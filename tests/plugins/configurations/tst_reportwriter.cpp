@@ -78,13 +78,16 @@ private slots:
     {
         QTest::addColumn<QString>("protocol");
         QTest::addColumn<QString>("golden");
-        QTest::newRow("1.21") << "v1.21" << "full-1.21.txt";
-        QTest::newRow("1.11") << "v1.11" << "full-1.11.txt";
+        QTest::addColumn<QByteArray>("end");   // the last section's last lines
+        QTest::newRow("1.21") << "v1.21" << "full-1.21.txt" << QByteArray("\nTracking frequency: 60\n\n");
+        QTest::newRow("1.11") << "v1.11" << "full-1.11.txt"
+                              << QByteArray("[Inertial settings]\nVersion of Controller is too old.\n\n");
     }
     void wholeReportMatchesGoldenFile()
     {
         QFETCH(QString, protocol);
         QFETCH(QString, golden);
+        QFETCH(QByteArray, end);
         ReportFixture f("full", protocol);
         QVERIFY(f.start());
         f.sendStartupMessages();
@@ -92,7 +95,7 @@ private slots:
         const QStringList expected = goldenLines(golden).replaceInStrings("@REPORT_PATH@", f.path());
         COMPARE_LINES(f.lines(), expected);
         QVERIFY(f.boxes.boxes().isEmpty());
-        QVERIFY(f.bytes().endsWith("[Inertial settings]\n\n"));
+        QVERIFY(f.bytes().endsWith(end));
         QVERIFY(!f.bytes().contains('\r'));
     }
 
