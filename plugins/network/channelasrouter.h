@@ -42,7 +42,7 @@ public:
     void resetFrame(const QByteArray &kind);
 
     bool isRouterActive() const { return m_routerActive.load(); }
-    bool hasSocket() const { return m_socket != nullptr; }
+    bool hasWorker() const { return m_workers.load() > 0; }
     int pendingLines() const;
 
 public slots:
