@@ -202,7 +202,9 @@ void NetworkDialog::onCheckBox_active_channel_toggled()
     bool anyActive = false;
     for (ChannelWidget *widget : qAsConst(m_widgets))
         anyActive = anyActive || widget->isActiveChecked();
-    ui.checkBox_actAsRouter->setEnabled(!m_locked && anyActive);
+    // Below 1.4 the controller has no router mode: the box stays off, even
+    // when a channel is switched on.
+    ui.checkBox_actAsRouter->setEnabled(!m_locked && anyActive && protocolAtLeast(1, 4));
 }
 
 void NetworkDialog::loadChannels()

@@ -29,6 +29,25 @@ struct OutputFixture : SimConnection
         return true;
     }
 
+    // The monitor channel as the main program configures it, with the given
+    // kinds on, and a measurement.
+    bool startData(const QStringList &kinds, double frameRate)
+    {
+        sim.setFrameRate(frameRate);
+        if (io->setParameter("output net chmon udp my_ip %hu", dataPort) != 0)
+            return false;
+        for (const QString &kind : kinds)
+            if (io->setParameter("output active chmon %s yes", kind.toLatin1().constData()) != 0)
+                return false;
+        return true;
+    }
+    bool measure(bool on)
+    {
+        char reply[IOManager::TextSize];
+        return io->sendCommand(reply, on ? "milvor2 tracking start" : "milvor2 tracking stop") == 0
+               && io->isMeasurementActive() == on;
+    }
+
     QStringList commands(const QString &prefix = QString()) const
     {
         QStringList out;
