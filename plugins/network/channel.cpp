@@ -5,7 +5,6 @@
 #include "iomanager.h"
 #include "sockio.h"
 
-#include <QMutexLocker>
 
 namespace {
 
@@ -295,7 +294,7 @@ bool Channel::isTypeChecked(const QString &kind) const
 
 bool Channel::isKindSelected(const QByteArray &kind) const
 {
-    QMutexLocker lock(&m_selectionLock);
+    std::lock_guard<std::mutex> lock(m_selectionLock);
     return m_selectedKinds.contains(kind);
 }
 
@@ -316,7 +315,7 @@ void Channel::refreshSelection()
         if (id->checkState() == Qt::Checked)
             selected.insert(kind);
     }
-    QMutexLocker lock(&m_selectionLock);
+    std::lock_guard<std::mutex> lock(m_selectionLock);
     m_selectedKinds.swap(selected);
 }
 

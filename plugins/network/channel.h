@@ -10,7 +10,6 @@
 // the data thread: the router reads them while it forwards.
 
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QSet>
 #include <QStandardItemModel>
@@ -18,6 +17,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <mutex>
 #include <cstdint>
 
 struct BackendVersions;
@@ -131,7 +131,9 @@ private:
     QString m_host;
     std::atomic<uint32_t> m_ip{0};
 
-    mutable QMutex m_selectionLock;
+    // A plain mutex: the thread sanitizer sees it, unlike QMutex, whose
+    // locking lives in the uninstrumented Qt library.
+    mutable std::mutex m_selectionLock;
     QSet<QByteArray> m_selectedKinds;
 };
 
