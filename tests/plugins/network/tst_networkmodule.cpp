@@ -10,6 +10,8 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QElapsedTimer>
+#include <QIcon>
+#include <QImage>
 #include <QMainWindow>
 #include <QPluginLoader>
 
@@ -49,6 +51,9 @@ private slots:
         QVERIFY2(module, qPrintable(loader.errorString()));
         QCOMPARE(module->moduleName(), QStringLiteral("GUI Output Settings"));
         QCOMPARE(module->moduleVersion(), QStringLiteral("v2.1.2"));
+        // The pictures come with the plugin.
+        QVERIFY(!QIcon(QStringLiteral(":/lock.png")).isNull());
+        QVERIFY(!QImage(QStringLiteral(":/act_as_router_whatsthis.png")).isNull());
         QVERIFY(f.sim.commands().isEmpty());
 
         const QList<ModuleMenuEntry *> entries = module->menuEntries();
