@@ -117,6 +117,17 @@ void output(ControllerSim &sim)
     }
     if (!sim.hasParameter(QStringLiteral("output number_of_types")))
         setOutputTypes(sim, defaultOutputTypes());
+    // Another area may have listed types of its own: complete them.
+    const int count = sim.parameter(QStringLiteral("output number_of_types")).toInt();
+    for (int i = 1; i <= count; ++i) {
+        const QString id = sim.parameter(QStringLiteral("output type t%1").arg(i, 2, 10, QLatin1Char('0')));
+        if (id.isEmpty())
+            continue;
+        setIfMissing(sim, QStringLiteral("output type_desc ") + id, QLatin1Char('"') + id + QLatin1Char('"'));
+        setIfMissing(sim, QStringLiteral("output available ") + id, QStringLiteral("yes"));
+        for (int channel = 1; channel <= SimOutputChannels; ++channel)
+            setIfMissing(sim, QStringLiteral("output active %1 %2").arg(channelName(channel), id), QStringLiteral("no"));
+    }
     sim.addCommandHandler([](SimState &state, const QByteArray &command, QByteArray *reply) {
         const QString text = QString::fromLatin1(command);
         return setChannelDestination(state, text, reply) || getMonitorDestination(state, text, reply);
