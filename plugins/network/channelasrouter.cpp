@@ -1,0 +1,131 @@
+#include "channelasrouter.h"
+
+#include "sockio.h"
+
+namespace {
+const unsigned kIdlePollMs = 5;
+const unsigned kSwitchOffWaitMs = 10;
+const uint32_t kSendTimeoutUs = 100000;
+}
+
+ChannelAsRouter::ChannelAsRouter(IOManager *connection, int index, const BackendVersions *versions)
+    : Channel(connection, index, versions)
+{
+    sockioMutexCreate(&m_frameLock);
+    sockioMutexCreate(&m_queueLock);
+    sockioMutexCreate(&m_threadLock);
+    resetFrame(QByteArray());
+}
+
+ChannelAsRouter::~ChannelAsRouter()
+{
+    m_running = false;
+    // Taking threadLock is not enough: the worker still runs after it
+    // released it. It lowers the count as its very last act.
+    while (m_workers.load() > 0)
+        sockioSleepMs(1);
+    if (m_socket)
+        sockioClose(m_socket);
+    sockioMutexDestroy(m_threadLock);
+    sockioMutexDestroy(m_queueLock);
+    sockioMutexDestroy(m_frameLock);
+}
+
+void ChannelAsRouter::enqueue(const char *kind, const char *line)
+{
+    if (!active() || !m_routerActive.load() || ip() == 0)
+        return;
+    const QByteArray lineKind(kind);
+    if (!isKindSelected(lineKind))
+        return;
+    PendingLine pending{lineKind, QByteArray(line)};
+    SockioLocker lock(m_queueLock);
+    if (m_queue.size() >= MaxPendingLines)
+        m_queue.pop_front();
+    m_queue.push_back(std::move(pending));
+}
+
+int ChannelAsRouter::pendingLines() const
+{
+    SockioLocker lock(m_queueLock);
+    return int(m_queue.size());
+}
+
+void ChannelAsRouter::resetFrame(const QByteArray &kind)
+{
+    SockioLocker lock(m_frameLock);
+    m_frame.reset(kind);
+}
+
+void ChannelAsRouter::updateRouterActiveState(bool state)
+{
+    if (state == m_routerActive.load())
+        return;
+    SockioLocker lock(m_frameLock);
+    m_routerActive = state && active();
+    if (m_routerActive.load()) {
+        // Without a socket there is nothing to send with: stay off, so that
+        // the next switch-on tries again.
+        if (!m_socket && sockioUdpOpen(&m_socket, 0, SOCKIO_UDP_ANY_PORT) != 0) {
+            m_socket = nullptr;
+            m_routerActive = false;
+        } else {
+            setHost(host());
+            m_running = true;
+            ++m_workers;
+            // A worker that cannot start leaves the router on without one.
+            if (sockioStartThread(&ChannelAsRouter::workerEntry, this) != 0)
+                --m_workers;
+        }
+    } else {
+        m_running = false;
+        sockioSleepMs(kSwitchOffWaitMs);
+    }
+    m_frame.reset(QByteArray());
+}
+
+void ChannelAsRouter::workerEntry(void *router)
+{
+    static_cast<ChannelAsRouter *>(router)->work();
+}
+
+bool ChannelAsRouter::takeLine(PendingLine *line)
+{
+    SockioLocker lock(m_queueLock);
+    if (m_queue.empty())
+        return false;
+    *line = std::move(m_queue.front());
+    m_queue.pop_front();
+    return true;
+}
+
+void ChannelAsRouter::work()
+{
+    // Another worker of this router still runs: it serves the router.
+    if (sockioMutexTryLock(m_threadLock) != 0) {
+        --m_workers;
+        return;
+    }
+    forward();
+    sockioMutexUnlock(m_threadLock);
+    --m_workers; // last act: the destructor may free everything from here on
+}
+
+void ChannelAsRouter::forward()
+{
+    const RouterFrame::Send send = [this](const QByteArray &datagram) {
+        // A frame that cannot be sent is dropped.
+        sockioUdpSendTo(m_socket, datagram.constData(), datagram.size(), ip(), uint16_t(port()), kSendTimeoutUs);
+    };
+    while (m_running.load()) {
+        if (!active() || !m_routerActive.load())
+            break;
+        PendingLine pending;
+        if (!takeLine(&pending)) {
+            sockioSleepMs(kIdlePollMs);
+            continue;
+        }
+        SockioLocker lock(m_frameLock);
+        m_frame.add(pending.kind, pending.line, divisor(), send);
+    }
+}
