@@ -27,6 +27,8 @@ inline constexpr char UpdateModule[] = "UpdateModule";
 inline constexpr char ServiceModule[] = "ServiceModule";
 inline constexpr char InertialModule[] = "InertialModule";
 inline constexpr char HybridBodyCalibration[] = "HybridBodyCalibration";
+// The output settings dialog, told when the Hovrik output format changed.
+inline constexpr char NetworkDialog[] = "NetworkDialog";
 }
 
 namespace BusSender {
@@ -64,6 +66,8 @@ inline constexpr char AppReadyToShutdown[] = "AppReadyToShutdown";
 inline constexpr char NewHardware[] = "New Hardware";
 // Sent back to a module whose dialog another module had opened.
 inline constexpr char Reopen[] = "reopen";
+// To "NetworkDialog": the line kinds a routing channel may carry changed.
+inline constexpr char OutputTypesChanged[] = "OutputTypesChanged";
 }
 
 #endif

@@ -14,13 +14,6 @@
 // The four option boxes: 6DOF filter and old output format (written on OK),
 // MultiUser and its head targets (written at once by operator changes).
 
-namespace {
-
-const char OutputTypesChanged[] = "OutputTypesChanged";
-const char NetworkDialog[] = "NetworkDialog";
-
-}
-
 void HovrikSettingsDlg::readFilter()
 {
     char reply[IOManager::TextSize];
@@ -83,7 +76,7 @@ void HovrikSettingsDlg::applyOldOutputFormat()
             report(tr("Error: Unable to deactivate old Hovrik output format"));
         ensureOutputActive("6df2");
     }
-    connection->sendMessage(NetworkDialog, BusSender::Milvor2, BusType::Ordinary, OutputTypesChanged);
+    connection->sendMessage(BusTarget::NetworkDialog, BusSender::Milvor2, BusType::Ordinary, BusText::OutputTypesChanged);
 }
 
 void HovrikSettingsDlg::applyMultiUser(bool on)

@@ -15,9 +15,6 @@
 
 namespace {
 
-const char kReceiverName[] = "NetworkDialog";
-const char kOutputTypesChanged[] = "OutputTypesChanged";
-
 QString routerWhatsThis()
 {
     return QStringLiteral(
@@ -70,7 +67,7 @@ NetworkDialog::NetworkDialog(QWidget *parentWindow, IOManager *connection, const
 
     loadRouterState();
     if (m_connection) {
-        m_connection->registerReceiver(kReceiverName, this);
+        m_connection->registerReceiver(BusTarget::NetworkDialog, this);
         m_connection->addRequester(this);
         m_registered = true;
     }
@@ -110,7 +107,7 @@ void NetworkDialog::leaveConnection()
         m_connection->unsubscribeData(kind.constData(), this);
     m_subscribed.clear();
     m_connection->removeRequester(this);
-    m_connection->unregisterReceiver(kReceiverName, this);
+    m_connection->unregisterReceiver(BusTarget::NetworkDialog, this);
     m_registered = false;
 }
 
@@ -157,7 +154,7 @@ void NetworkDialog::measurementStarted()
 
 int NetworkDialog::receiveMessage(int type, const char *sender, const char *text)
 {
-    if (!text || qstrcmp(text, kOutputTypesChanged) != 0 || !ui.checkBox_actAsRouter->isChecked())
+    if (!text || qstrcmp(text, BusText::OutputTypesChanged) != 0 || !ui.checkBox_actAsRouter->isChecked())
         return 0;
     emit deferedRouterActiveToggled(false);
     loadChannels();
