@@ -10,7 +10,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QMutexLocker>
+#include <mutex>
 #include <QPalette>
 
 #include <cstring>
@@ -148,7 +148,7 @@ void HovrikReadout::hideEvent(QHideEvent *event)
 
 int HovrikReadout::receiveData(const char *lineType, const char *line)
 {
-    if (!dataMutex.tryLock())
+    if (!dataMutex.try_lock())
         return 0;
     int result = 0;
     const bool sixDf2 = std::strcmp(lineType, "6df2") == 0;
@@ -175,7 +175,7 @@ int HovrikReadout::receiveData(const char *lineType, const char *line)
 void HovrikReadout::measurementStarted()
 {
     {
-        QMutexLocker lock(&dataMutex);
+        std::lock_guard<std::mutex> lock(dataMutex);
         deviceRows.clear();
     }
     viewTimer.start();
@@ -185,7 +185,7 @@ void HovrikReadout::measurementStopped()
 {
     viewTimer.stop();
     ui->tableWidget->setRowCount(0);
-    QMutexLocker lock(&dataMutex);
+    std::lock_guard<std::mutex> lock(dataMutex);
     deviceRows.clear();
     multiuserActive = false;
     headShown = false;
@@ -253,7 +253,7 @@ void HovrikReadout::onUpdateFilterActiveStatus(int iBodyIdx)
 
 void HovrikReadout::onUpdateReadout()
 {
-    QMutexLocker lock(&dataMutex);
+    std::lock_guard<std::mutex> lock(dataMutex);
     QTableWidget *t = ui->tableWidget;
     if (int(deviceRows.size()) != t->rowCount())
         rebuildTable();

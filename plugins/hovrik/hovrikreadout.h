@@ -21,7 +21,7 @@
 #include "requester.h"
 
 #include <QList>
-#include <QMutex>
+#include <mutex>
 #include <QTimer>
 #include <QWidget>
 
@@ -88,7 +88,8 @@ private:
     Ui::HovrikReadoutClass *ui;
     BackendVersions *backendVersions;
     IOManager *ioManager;
-    QMutex dataMutex;
+    // Non-recursive; a std::mutex so that the thread checker sees it.
+    std::mutex dataMutex;
     QTimer viewTimer;
     char lineBuffer[LineBufferSize];
     std::vector<HovrikRow> deviceRows;          // under dataMutex

@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
-#include <QMutexLocker>
+#include <mutex>
 #include <QPalette>
 
 #include <cstring>
@@ -223,7 +223,7 @@ int Readout::receiveData(const char *lineType, const char *line)
     const bool bodies = inertial ? std::strcmp(lineType, "6di") == 0 : std::strcmp(lineType, "6d") == 0;
     if (bodies) {
         // Never waits: a line that finds the GUI drawing is dropped.
-        if (!dataMutex.tryLock())
+        if (!dataMutex.try_lock())
             return 0;
         bool watchedReady = false;
         const int result = inertial
@@ -239,7 +239,7 @@ int Readout::receiveData(const char *lineType, const char *line)
             emit shallUpdateView6d();
     }
     if (std::strcmp(lineType, "3d") == 0) {
-        if (!dataMutex.tryLock())
+        if (!dataMutex.try_lock())
             return 0;
         const int result = ReadoutLines::parseMarkerLine(lineCopy.data(), markerRows);
         dataMutex.unlock();
@@ -274,7 +274,7 @@ void Readout::measurementStarted()
 
     rebuildPending = true;
     {
-        QMutexLocker lock(&dataMutex);
+        std::lock_guard<std::mutex> lock(dataMutex);
         bodyRows.clear();
     }
     viewTimer.start();
@@ -289,7 +289,7 @@ void Readout::measurementStopped()
     ui->tableWidget6d->setRowCount(0);
     ui->tableWidget3d->setRowCount(0);
     {
-        QMutexLocker lock(&dataMutex);
+        std::lock_guard<std::mutex> lock(dataMutex);
         bodyRows.clear();
         markerRows.clear();
     }
@@ -428,7 +428,7 @@ void Readout::onUpdateFilterActiveStatus(int iBodyIdx)
 
 void Readout::updateView6d()
 {
-    QMutexLocker lock(&dataMutex);
+    std::lock_guard<std::mutex> lock(dataMutex);
     QTableWidget *t = ui->tableWidget6d;
     for (int r = 0; r < t->rowCount(); ++r) {
         QTableWidgetItem *id = t->item(r, ColumnId);
@@ -469,7 +469,7 @@ void Readout::updateView6d()
 
 void Readout::updateView3d()
 {
-    QMutexLocker lock(&dataMutex);
+    std::lock_guard<std::mutex> lock(dataMutex);
     QTableWidget *t = ui->tableWidget3d;
     t->setRowCount(int(markerRows.size()));
     t->clearContents();

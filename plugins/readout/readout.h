@@ -21,7 +21,7 @@
 #include "requester.h"
 
 #include <QList>
-#include <QMutex>
+#include <mutex>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -118,7 +118,8 @@ private:
     Ui::ReadoutWidget *ui;
     BackendVersions *backendVersions;
     IOManager *ioManager;
-    QMutex dataMutex;
+    // Non-recursive; a std::mutex so that the thread checker sees it.
+    std::mutex dataMutex;
     QTimer viewTimer;
     QTimer sensorTimer;
     int numberOfBodies = 0;

@@ -8,7 +8,7 @@
 #include "sensorbars.h"
 #include "ui_readoutwidget.h"
 
-#include <QMutexLocker>
+#include <mutex>
 
 #include <cmath>
 #include <cstring>
@@ -175,7 +175,7 @@ void Readout::updateInertialSensorInfo(bool first)
     {
         // The data thread reads the list under the mutex; the commands above
         // run without it, so no line is dropped for their sake.
-        QMutexLocker lock(&dataMutex);
+        std::lock_guard<std::mutex> lock(dataMutex);
         sensorWatchRows = watch;
     }
     t->viewport()->update();

@@ -7,7 +7,7 @@ int RecordingReceiver::receiveMessage(int type, const char *sender, const char *
 {
     Message m{type, QByteArray(sender ? sender : ""), QByteArray(text ? text : "")};
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_messages.append(m);
     }
     if (onMessage)
@@ -17,7 +17,7 @@ int RecordingReceiver::receiveMessage(int type, const char *sender, const char *
 
 QList<RecordingReceiver::Message> RecordingReceiver::messages() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_messages;
 }
 
@@ -31,13 +31,13 @@ QStringList RecordingReceiver::texts() const
 
 void RecordingReceiver::clear()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_messages.clear();
 }
 
 void RecordingBoxProvider::openMessageBox(int severity, QString title, QString text)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_boxes.append(Box{severity, title, text});
     if (m_stayOpen)
         ++m_open;
@@ -45,38 +45,38 @@ void RecordingBoxProvider::openMessageBox(int severity, QString title, QString t
 
 void RecordingBoxProvider::setBoxesStayOpen(bool stayOpen)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_stayOpen = stayOpen;
 }
 
 void RecordingBoxProvider::closeBoxes()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_open = 0;
 }
 
 bool RecordingBoxProvider::isMessageBoxOpen() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_open > 0;
 }
 
 QList<RecordingBoxProvider::Box> RecordingBoxProvider::boxes() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_boxes;
 }
 
 void RecordingBoxProvider::clear()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_boxes.clear();
 }
 
 int RecordingRequester::receiveData(const char *lineKind, const char *line)
 {
     const bool gui = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_lines.append(Line{QByteArray(lineKind), QByteArray(line), gui});
     return 0;
 }
@@ -97,7 +97,7 @@ void RecordingRequester::measurementStopped()
 
 QList<RecordingRequester::Line> RecordingRequester::lines() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_lines;
 }
 
@@ -111,6 +111,6 @@ QStringList RecordingRequester::lineTexts() const
 
 void RecordingRequester::clear()
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_lines.clear();
 }

@@ -9,7 +9,7 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QMutex>
+#include <mutex>
 #include <QString>
 #include <QStringList>
 
@@ -33,7 +33,7 @@ public:
     std::function<void(const Message &)> onMessage;
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QList<Message> m_messages;
 };
 
@@ -57,7 +57,7 @@ public:
     bool isMessageBoxOpen() const override;
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QList<Box> m_boxes;
     bool m_stayOpen = false;
     int m_open = 0;
@@ -86,7 +86,7 @@ public:
     std::function<void()> onStopped;
 
 private:
-    mutable QMutex m_mutex;
+    mutable std::mutex m_mutex;
     QList<Line> m_lines;
     std::atomic<int> m_started{0};
     std::atomic<int> m_stopped{0};
