@@ -212,15 +212,29 @@ void Readout::hideEvent(QHideEvent *event)
 // ---------------------------------------------------------------------------
 // Data thread
 
+bool Readout::ParseTurn::due()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!drawn.exchange(false) && now - last < ParseInterval)
+        return false;
+    last = now;
+    return true;
+}
+
 int Readout::receiveData(const char *lineType, const char *line)
 {
+    const bool inertial = useInertialLines;
+    const bool bodies = inertial ? std::strcmp(lineType, "6di") == 0 : std::strcmp(lineType, "6d") == 0;
+    const bool markers = std::strcmp(lineType, "3d") == 0;
+    // The first body line after a start is always read: it rebuilds the view.
+    if (bodies ? !rebuildPending && !bodyTurn.due() : !markers || !markerTurn.due())
+        return 0;
+
     // The parsers write into the line; the connection's buffer stays as it is.
     // The copy grows to the longest line seen and is then reused.
     const size_t length = std::strlen(line);
     lineCopy.assign(line, line + length + 1);
 
-    const bool inertial = useInertialLines;
-    const bool bodies = inertial ? std::strcmp(lineType, "6di") == 0 : std::strcmp(lineType, "6d") == 0;
     if (bodies) {
         // Never waits: a line that finds the GUI drawing is dropped.
         if (!dataMutex.try_lock())
@@ -238,7 +252,7 @@ int Readout::receiveData(const char *lineType, const char *line)
         if (rebuildPending.exchange(false))
             emit shallUpdateView6d();
     }
-    if (std::strcmp(lineType, "3d") == 0) {
+    if (markers) {
         if (!dataMutex.try_lock())
             return 0;
         const int result = ReadoutLines::parseMarkerLine(lineCopy.data(), markerRows);
@@ -429,6 +443,7 @@ void Readout::onUpdateFilterActiveStatus(int iBodyIdx)
 void Readout::updateView6d()
 {
     std::lock_guard<std::mutex> lock(dataMutex);
+    bodyTurn.drawn = true;
     QTableWidget *t = ui->tableWidget6d;
     for (int r = 0; r < t->rowCount(); ++r) {
         QTableWidgetItem *id = t->item(r, ColumnId);
@@ -470,6 +485,7 @@ void Readout::updateView6d()
 void Readout::updateView3d()
 {
     std::lock_guard<std::mutex> lock(dataMutex);
+    markerTurn.drawn = true;
     QTableWidget *t = ui->tableWidget3d;
     t->setRowCount(int(markerRows.size()));
     t->clearContents();

@@ -7,7 +7,10 @@
 // Threads: receiveData runs in the connection's data thread. It copies the
 // line and parses it into bodyRows / markerRows under dataMutex, taken with
 // tryLock: a line that finds the GUI drawing is dropped, so the data thread
-// never waits for the GUI. Everything else runs in the GUI thread; the draw
+// never waits for the GUI. The tables show a line kind at most every 200 ms,
+// so a kind is parsed again only once its table was drawn or ParseInterval
+// has passed: at a thousand frames a second the data thread reads about one
+// line in twenty, and a draw never shows data older than ParseInterval. Everything else runs in the GUI thread; the draw
 // slots lock dataMutex and wait. Subscriptions are never made or ended while
 // dataMutex is held (the data thread holds the subscription lock while it
 // waits for nothing but dataMutex's tryLock).
@@ -21,12 +24,13 @@
 #include "requester.h"
 
 #include <QList>
-#include <mutex>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <vector>
 
 class IOManager;
@@ -146,6 +150,17 @@ private:
 
     // The data thread's copy of the line being parsed.
     std::vector<char> lineCopy;
+
+    // Whether a line of a kind is parsed (data thread; see the top).
+    struct ParseTurn
+    {
+        std::atomic<bool> drawn{true}; // set by the draw, taken by the next parse
+        std::chrono::steady_clock::time_point last;
+        bool due();
+    };
+    static constexpr std::chrono::milliseconds ParseInterval{20};
+    ParseTurn bodyTurn;
+    ParseTurn markerTurn;
 };
 
 #endif

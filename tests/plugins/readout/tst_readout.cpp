@@ -3,6 +3,7 @@
 #include "testmain.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPalette>
 
 #include <memory>
@@ -219,6 +220,37 @@ private slots:
         draw(r);
         QCOMPARE(cellText(t, 0, 4), QString("11.00"));
         QCOMPARE(cellBackground(t, 1, 0), QColor(Qt::red));
+    }
+
+    // Between two draws a line kind is read once, and again only after the
+    // parse interval: a malformed line tells by its result whether it was read.
+    void linesBetweenDrawsAreReadOncePerInterval()
+    {
+        ReadoutFixture f;
+        f.sim.setParameter("inertial available", "no");
+        QVERIFY(f.start());
+        Readout r(f.io.get(), nullptr, &f.versions, Version);
+        QVERIFY(f.startMeasurement());
+        const char malformed[] = "3d 2 [1 0.5][1 2 3] [2 0.5][x]";
+        draw(r);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(r.receiveData("3d", malformed), -1);
+        const int again = r.receiveData("3d", malformed);
+        if (clock.elapsed() < 15)
+            QCOMPARE(again, 0);
+        // The good marker of the read line is drawn.
+        draw(r);
+        QCOMPARE(table3d(r)->rowCount(), 2);
+        QCOMPARE(table3d(r)->item(0, 1)->text(), QString("1.00"));
+        // After a draw the next line is read at once; without one, once the
+        // interval has passed.
+        QCOMPARE(r.receiveData("3d", malformed), -1);
+        bool readAgain = false;
+        QTRY_VERIFY(readAgain || (readAgain = r.receiveData("3d", malformed) == -1));
+        // Body lines take their own turn.
+        draw(r);
+        QCOMPARE(r.receiveData("6di", "6di 1 [0 2 0.1][x]"), -1);
     }
 
     // "6d" lines (fixed angles): tracked bodies are green, and the angles
