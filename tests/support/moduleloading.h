@@ -19,7 +19,8 @@ class QWidget;
 // loader's own text, or that the file's root object is no module).
 ModuleInterface *loadModule(QPluginLoader &loader, QString *error);
 
-// What one menu entry must look like. The text and the menu placement are
+// What one menu entry must look like: the action's text, the menu (title and
+// order in the menu bar), the position in it and enabledWhileMeasuring are
 // always checked; the rest only where a test says what it must be.
 struct ExpectedMenuEntry
 {
