@@ -1,6 +1,7 @@
 #include "airlinkfixture.h"
 #include "hostproperties.h"
 #include "moduleinterface.h"
+#include "moduleloading.h"
 #include "testmain.h"
 
 #include <QAction>
@@ -23,10 +24,9 @@ private slots:
         QVERIFY(f.start());
         QMainWindow window;
         QPluginLoader loader(QStringLiteral(MILVOR2_AIRLINK_PLUGIN));
-        QObject *instance = loader.instance();
-        QVERIFY2(instance, qPrintable(loader.errorString()));
-        auto module = qobject_cast<ModuleInterface *>(instance);
-        QVERIFY(module);
+        QString error;
+        ModuleInterface *module = loadModule(loader, &error);
+        QVERIFY2(module, qPrintable(error));
         QCOMPARE(module->moduleName(), QStringLiteral("GUI OXA Radio info"));
         QCOMPARE(module->moduleVersion(), QStringLiteral("v1.2.7"));
         setHostProperties(module, f.io.get(), &window, &f.versions, true);
@@ -35,17 +35,12 @@ private slots:
         QCOMPARE(entries.size(), 1);
         QCOMPARE(module->menuEntries(), entries);
         const ModuleMenuEntry *entry = entries.first();
-        QCOMPARE(entry->action->text(), QStringLiteral("OXA &Radio info"));
-        QCOMPARE(entry->action->statusTip(), QStringLiteral("Open the OXA Radio info dialog"));
-        QCOMPARE(entry->action->whatsThis(), QStringLiteral("Show the OXA Radio information"));
-        QVERIFY(entry->action->shortcut().isEmpty());
-        QCOMPARE(entry->positionInMenu, 525);
-        QCOMPARE(entry->menuTitle, QStringLiteral("&Settings"));
-        QCOMPARE(entry->menuOrder, 200);
-        QCOMPARE(int(entry->enabledWhileMeasuring), 0);
+        CHECK_MENU_ENTRY(entry, ExpectedMenuEntry("OXA &Radio info", "&Settings", 200, 525, 0)
+                                    .withShortcut(QKeySequence())
+                                    .withStatusTip("Open the OXA Radio info dialog")
+                                    .withWhatsThis("Show the OXA Radio information")
+                                    .withWidget("QDialog", &window));
         auto dialog = qobject_cast<QDialog *>(entry->widget);
-        QVERIFY(dialog);
-        QCOMPARE(dialog->parentWidget(), &window);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("OXA Radio Info"));
         QVERIFY(f.sim.commands().isEmpty());
 
@@ -63,7 +58,7 @@ private slots:
         module->releaseModuleGui();
         QVERIFY(!gone);
         QVERIFY(module->menuEntries().isEmpty());
-        delete instance;
+        delete dynamic_cast<QObject *>(module);
     }
 };
 

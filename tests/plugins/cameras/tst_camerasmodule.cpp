@@ -1,6 +1,8 @@
 #include "camerafixture.h"
+#include "hostproperties.h"
 #include "modalanswerer.h"
 #include "moduleinterface.h"
+#include "moduleloading.h"
 #include "testmain.h"
 
 #include <QAction>
@@ -17,21 +19,6 @@ class TestCamerasModule : public QObject
 {
     Q_OBJECT
 
-private:
-    static ModuleInterface *load(QPluginLoader &loader)
-    {
-        QObject *instance = loader.instance();
-        return instance ? qobject_cast<ModuleInterface *>(instance) : nullptr;
-    }
-
-    static void setProperties(ModuleInterface *module, IOManager *io, QWidget *window, BackendVersions *versions)
-    {
-        module->setModuleProperty("CommandManager", QVariant::fromValue<IOManager *>(io));
-        module->setModuleProperty("ModuleParent", QVariant::fromValue<QWidget *>(window));
-        module->setModuleProperty("BackendVersions", QVariant::fromValue<BackendVersions *>(versions));
-        module->setModuleProperty("ObserverMode", QVariant(false));
-    }
-
 private slots:
     void entryOpensTheDialog()
     {
@@ -39,11 +26,12 @@ private slots:
         QVERIFY(f.start(quietCameras(2)));
         QMainWindow window;
         QPluginLoader loader(QStringLiteral(MILVOR2_CAMERAS_PLUGIN));
-        ModuleInterface *module = load(loader);
-        QVERIFY2(module, qPrintable(loader.errorString()));
+        QString error;
+        ModuleInterface *module = loadModule(loader, &error);
+        QVERIFY2(module, qPrintable(error));
         QCOMPARE(module->moduleName(), QStringLiteral("GUI Camera Settings"));
         QCOMPARE(module->moduleVersion(), QStringLiteral("v1.9.4"));
-        setProperties(module, f.io.get(), &window, &f.versions);
+        setHostProperties(module, f.io.get(), &window, &f.versions, false);
         // Nothing is asked before the entries.
         QVERIFY(f.sim.commands().isEmpty());
 
@@ -51,17 +39,12 @@ private slots:
         QCOMPARE(entries.size(), 1);
         QCOMPARE(module->menuEntries(), entries);
         const ModuleMenuEntry *entry = entries.first();
-        QCOMPARE(entry->action->text(), QStringLiteral("C&ameras"));
-        QCOMPARE(entry->action->shortcut(), QKeySequence(Qt::Key_F7));
-        QCOMPARE(entry->action->statusTip(), QStringLiteral("Change camera settings"));
-        QCOMPARE(entry->positionInMenu, 510);
-        QCOMPARE(entry->menuTitle, QStringLiteral("&Settings"));
-        QCOMPARE(entry->menuOrder, 200);
-        QCOMPARE(int(entry->enabledWhileMeasuring), 0);
+        CHECK_MENU_ENTRY(entry, ExpectedMenuEntry("C&ameras", "&Settings", 200, 510, 0)
+                                    .withShortcut(Qt::Key_F7)
+                                    .withStatusTip("Change camera settings")
+                                    .withWidget("QDialog", &window));
         auto dialog = qobject_cast<QDialog *>(entry->widget);
-        QVERIFY(dialog);
         QCOMPARE(dialog->objectName(), QStringLiteral("CameraSettingsDialog"));
-        QCOMPARE(dialog->parentWidget(), &window);
 
         // The start-up message reaches the dialog.
         QCOMPARE(f.io->sendMessage("CameraSettingsModule", "Milvor2", 1, "ShowDynReflexSuppr"), 0);
@@ -96,9 +79,10 @@ private slots:
         CameraFixture f;
         QVERIFY(f.start(quietCameras(1)));
         QPluginLoader loader(QStringLiteral(MILVOR2_CAMERAS_PLUGIN));
-        ModuleInterface *module = load(loader);
-        QVERIFY(module);
-        setProperties(module, f.io.get(), nullptr, &f.versions);
+        QString error;
+        ModuleInterface *module = loadModule(loader, &error);
+        QVERIFY2(module, qPrintable(error));
+        setHostProperties(module, f.io.get(), nullptr, &f.versions, false);
         module->setModuleProperty("Unknown", QVariant(3));
         module->aboutToShutdown();
         module->releaseModuleGui();

@@ -5,6 +5,7 @@
 #include "hostproperties.h"
 #include "modalanswerer.h"
 #include "moduleinterface.h"
+#include "moduleloading.h"
 #include "simchainrig.h"
 #include "simconnection.h"
 #include "testmain.h"
@@ -18,13 +19,6 @@ class TestChainrigModule : public QObject
 {
     Q_OBJECT
 
-private:
-    static ModuleInterface *load(QPluginLoader &loader)
-    {
-        QObject *instance = loader.instance();
-        return instance ? qobject_cast<ModuleInterface *>(instance) : nullptr;
-    }
-
 private slots:
     void entryOpensTheDialog()
     {
@@ -34,8 +28,9 @@ private slots:
         QVERIFY(c.connect());
         QWidget window;
         QPluginLoader loader(QStringLiteral(MILVOR2_CHAINRIG_PLUGIN));
-        ModuleInterface *module = load(loader);
-        QVERIFY2(module, qPrintable(loader.errorString()));
+        QString error;
+        ModuleInterface *module = loadModule(loader, &error);
+        QVERIFY2(module, qPrintable(error));
         QCOMPARE(module->moduleName(), QStringLiteral("GUI Cascaded System"));
         QCOMPARE(module->moduleVersion(), QStringLiteral("v1.0.7"));
         setHostProperties(module, c.io.get(), &window, &c.versions, false);
@@ -44,16 +39,11 @@ private slots:
         QCOMPARE(entries.size(), 1);
         QCOMPARE(module->menuEntries(), entries);
         const ModuleMenuEntry *entry = entries.first();
-        QCOMPARE(entry->action->text(), QStringLiteral("&Cascaded System"));
-        QCOMPARE(entry->action->statusTip(), QStringLiteral("Open the Cascaded System settings dialog"));
-        QCOMPARE(entry->action->whatsThis(), QStringLiteral("Cascaded System settings"));
-        QCOMPARE(entry->positionInMenu, 750);
-        QCOMPARE(entry->menuTitle, QStringLiteral("&Settings"));
-        QCOMPARE(entry->menuOrder, 200);
-        QCOMPARE(int(entry->enabledWhileMeasuring), 0);
+        CHECK_MENU_ENTRY(entry, ExpectedMenuEntry("&Cascaded System", "&Settings", 200, 750, 0)
+                                    .withStatusTip("Open the Cascaded System settings dialog")
+                                    .withWhatsThis("Cascaded System settings")
+                                    .withWidget("QDialog", &window));
         auto dialog = qobject_cast<QDialog *>(entry->widget);
-        QVERIFY(dialog);
-        QCOMPARE(dialog->parentWidget(), &window);
         QVERIFY(c.sim.commands().isEmpty());
 
         ModalAnswerer answerer;
@@ -84,8 +74,9 @@ private slots:
         c.versions.model = QStringLiteral("ZENTIQ");
         QWidget window;
         QPluginLoader loader(QStringLiteral(MILVOR2_CHAINRIG_PLUGIN));
-        ModuleInterface *module = load(loader);
-        QVERIFY(module);
+        QString error;
+        ModuleInterface *module = loadModule(loader, &error);
+        QVERIFY2(module, qPrintable(error));
         setHostProperties(module, c.io.get(), &window, &c.versions, false);
         QVERIFY(module->menuEntries().isEmpty());
         QVERIFY(module->menuEntries().isEmpty());

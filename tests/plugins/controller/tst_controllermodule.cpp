@@ -1,6 +1,7 @@
 #include "controllerfixture.h"
 #include "hostproperties.h"
 #include "moduleinterface.h"
+#include "moduleloading.h"
 #include "testmain.h"
 
 #include <QAction>
@@ -22,10 +23,9 @@ private slots:
         QVERIFY(f.start());
         QMainWindow window;
         QPluginLoader loader(QStringLiteral(MILVOR2_CONTROLLER_PLUGIN));
-        QObject *instance = loader.instance();
-        QVERIFY2(instance, qPrintable(loader.errorString()));
-        auto module = qobject_cast<ModuleInterface *>(instance);
-        QVERIFY(module);
+        QString error;
+        ModuleInterface *module = loadModule(loader, &error);
+        QVERIFY2(module, qPrintable(error));
         QCOMPARE(module->moduleName(), QStringLiteral("GUI Settings Controller"));
         QCOMPARE(module->moduleVersion(), QStringLiteral("v2.1.0"));
         setHostProperties(module, f.io.get(), &window, &f.versions, false);
@@ -35,16 +35,11 @@ private slots:
         QCOMPARE(entries.size(), 1);
         QCOMPARE(module->menuEntries(), entries);
         const ModuleMenuEntry *entry = entries.first();
-        QCOMPARE(entry->action->text(), QStringLiteral("Co&ntroller"));
-        QCOMPARE(entry->action->statusTip(), QStringLiteral("Change settings of the Controller"));
-        QCOMPARE(entry->action->whatsThis(), QStringLiteral("Change settings of the Controller"));
-        QCOMPARE(entry->positionInMenu, 730);
-        QCOMPARE(entry->menuTitle, QStringLiteral("&Settings"));
-        QCOMPARE(entry->menuOrder, 200);
-        QCOMPARE(int(entry->enabledWhileMeasuring), 0);
+        CHECK_MENU_ENTRY(entry, ExpectedMenuEntry("Co&ntroller", "&Settings", 200, 730, 0)
+                                    .withStatusTip("Change settings of the Controller")
+                                    .withWhatsThis("Change settings of the Controller")
+                                    .withWidget("QDialog", &window));
         auto dialog = qobject_cast<QDialog *>(entry->widget);
-        QVERIFY(dialog);
-        QCOMPARE(dialog->parentWidget(), &window);
 
         // The entry opens the dialog; OK after a host name edit applies it
         // and announces the change.
@@ -71,7 +66,7 @@ private slots:
         module->releaseModuleGui();
         QVERIFY(!gone);
         QVERIFY(module->menuEntries().isEmpty());
-        delete instance;
+        delete dynamic_cast<QObject *>(module);
     }
 };
 

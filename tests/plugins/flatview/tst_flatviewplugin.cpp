@@ -1,7 +1,9 @@
 #include "flatviewfixture.h"
+#include "hostproperties.h"
 
 #include "modulemenuentry.h"
 #include "moduleinterface.h"
+#include "moduleloading.h"
 #include "modulemetatypes.h"
 #include "pluginhost.h"
 #include "simcalibration.h"
@@ -25,23 +27,21 @@ class TestFlatviewPlugin : public QObject
     {
         FlatviewFixture f;
         QMainWindow window;
-        QObject *root = nullptr;
         ModuleInterface *module = nullptr;
+        QString error;
 
         bool load(bool observer)
         {
             simarea::calibration(f.sim);
-            if (!f.connect())
+            if (!f.connect()) {
+                error = QStringLiteral("no connection to the simulator");
                 return false;
+            }
             QPluginLoader loader(FLATVIEW_PLUGIN);
-            root = loader.instance();
-            module = qobject_cast<ModuleInterface *>(root);
+            module = loadModule(loader, &error);
             if (!module)
                 return false;
-            module->setModuleProperty("CommandManager", QVariant::fromValue<IOManager *>(f.io.get()));
-            module->setModuleProperty("ModuleParent", QVariant::fromValue<QWidget *>(&window));
-            module->setModuleProperty("BackendVersions", QVariant::fromValue<BackendVersions *>(&f.versions));
-            module->setModuleProperty("ObserverMode", QVariant(observer));
+            setHostProperties(module, f.io.get(), &window, &f.versions, observer);
             return true;
         }
         ~Loaded()
@@ -62,25 +62,19 @@ private slots:
     void entries()
     {
         Loaded l;
-        QVERIFY(l.load(false));
+        QVERIFY2(l.load(false), qPrintable(l.error));
         QCOMPARE(l.module->moduleName(), QString("GUI Monitor 2DOF"));
         QCOMPARE(l.module->moduleVersion(), QString("v2.3.1"));
         const QList<ModuleMenuEntry *> entries = l.module->menuEntries();
         QCOMPARE(entries.size(), 2);
+        // The widgets' own classes, not only their bases.
         const ModuleMenuEntry *scan = entries.at(0);
-        QCOMPARE(scan->action->text(), QString("&Start Static Reflex Scan for all enabled cameras"));
-        QCOMPARE(scan->positionInMenu, 410);
-        QCOMPARE(scan->menuTitle, QString("&Calibration"));
-        QCOMPARE(scan->menuOrder, 300);
+        CHECK_MENU_ENTRY(scan, ExpectedMenuEntry("&Start Static Reflex Scan for all enabled cameras", "&Calibration",
+                                                 300, 410, 1));
         QCOMPARE(className(scan->widget), QString("StartReflexScanWidget"));
-        QCOMPARE(scan->enabledWhileMeasuring, 1);
         const ModuleMenuEntry *monitor = entries.at(1);
-        QCOMPARE(monitor->action->text(), QString("Monitor 2DOF"));
-        QCOMPARE(monitor->positionInMenu, 520);
-        QCOMPARE(monitor->menuTitle, QString("&Display"));
-        QCOMPARE(monitor->menuOrder, 400);
+        CHECK_MENU_ENTRY(monitor, ExpectedMenuEntry("Monitor 2DOF", "&Display", 400, 520, 1));
         QCOMPARE(className(monitor->widget), QString("MonitorModeDockWidget"));
-        QCOMPARE(monitor->enabledWhileMeasuring, 1);
         QCOMPARE(monitor->action->menu()->actions().size(), 2); // most active and one tab of four
         QCOMPARE(l.module->menuEntries(), entries);
 
@@ -104,7 +98,7 @@ private slots:
     void observerModeOffersTheMonitorOnly()
     {
         Loaded l;
-        QVERIFY(l.load(true));
+        QVERIFY2(l.load(true), qPrintable(l.error));
         const QList<ModuleMenuEntry *> entries = l.module->menuEntries();
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries.first()->menuTitle, QString("&Display"));

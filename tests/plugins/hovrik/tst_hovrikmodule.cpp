@@ -1,6 +1,8 @@
+#include "hostproperties.h"
 #include "hovrikfixture.h"
 #include "modalanswerer.h"
 #include "moduleinterface.h"
+#include "moduleloading.h"
 #include "testmain.h"
 #include "windowfixture.h"
 
@@ -19,14 +21,6 @@ class TestHovrikModule : public QObject
 {
     Q_OBJECT
 
-    static void setProperties(ModuleInterface *module, HovrikFixture &f, QWidget *window, bool observer)
-    {
-        module->setModuleProperty("CommandManager", QVariant::fromValue<IOManager *>(f.io.get()));
-        module->setModuleProperty("ModuleParent", QVariant::fromValue<QWidget *>(window));
-        module->setModuleProperty("BackendVersions", QVariant::fromValue<BackendVersions *>(&f.versions));
-        module->setModuleProperty("ObserverMode", observer);
-    }
-
 private slots:
     void offersSettingsAndDisplay()
     {
@@ -36,41 +30,32 @@ private slots:
         QVERIFY(f.start());
         QMainWindow window;
         QPluginLoader loader(QStringLiteral(HOVRIK_PLUGIN_FILE));
-        QObject *root = loader.instance();
-        QVERIFY2(root, qPrintable(loader.errorString()));
-        QVERIFY(root->qt_metacast("Hovrik2GModule"));
-        ModuleInterface *module = qobject_cast<ModuleInterface *>(root);
-        QVERIFY(module);
+        QString error;
+        ModuleInterface *module = loadModule(loader, &error);
+        QVERIFY2(module, qPrintable(error));
+        QVERIFY(loader.instance()->qt_metacast("Hovrik2GModule"));
         QCOMPARE(module->moduleName(), QString("GUI Hovrik"));
         QCOMPARE(module->moduleVersion(), QString("v2.4.2"));
         module->aboutToShutdown();   // nothing built yet: nothing to do
-        setProperties(module, f, &window, false);
+        setHostProperties(module, f.io.get(), &window, &f.versions, false);
 
         const QList<ModuleMenuEntry *> entries = module->menuEntries();
         QCOMPARE(entries.size(), 2);
         const ModuleMenuEntry *settings = entries.at(0);
-        QCOMPARE(settings->menuTitle, QString("&Settings"));
-        QCOMPARE(settings->menuOrder, 200);
-        QCOMPARE(settings->positionInMenu, 651);
-        QCOMPARE(settings->enabledWhileMeasuring, 0);
-        QCOMPARE(settings->action->text(), QString("&Hovrik"));
-        QCOMPARE(settings->action->statusTip(), QString("Open the Hovrik settings dialog"));
-        QCOMPARE(settings->action->whatsThis(), QString("Change the Hovrik settings"));
-        QVERIFY(qobject_cast<QDialog *>(settings->widget));
+        CHECK_MENU_ENTRY(settings, ExpectedMenuEntry("&Hovrik", "&Settings", 200, 651, 0)
+                                       .withStatusTip("Open the Hovrik settings dialog")
+                                       .withWhatsThis("Change the Hovrik settings")
+                                       .withWidget("QDialog"));
         // The dialog read the controller when the plugin was loaded.
         QVERIFY(f.sim.commands().contains("milvor2 get hovrik output_6df"));
 
         const ModuleMenuEntry *display = entries.at(1);
-        QCOMPARE(display->menuTitle, QString("&Display"));
-        QCOMPARE(display->menuOrder, 400);
-        QCOMPARE(display->positionInMenu, 6501);
-        QCOMPARE(display->enabledWhileMeasuring, 1);
+        CHECK_MENU_ENTRY(display, ExpectedMenuEntry("&Hovrik", "&Display", 400, 6501, 1)
+                                      .withStatusTip("Show the Hovrik tracking data")
+                                      .withWidget("QDockWidget"));
         QDockWidget *dock = qobject_cast<QDockWidget *>(display->widget);
-        QVERIFY(dock);
         QCOMPARE(dock->windowTitle(), QString("Hovrik Display"));
         QCOMPARE(display->action, dock->toggleViewAction());
-        QCOMPARE(display->action->text(), QString("&Hovrik"));
-        QCOMPARE(display->action->statusTip(), QString("Show the Hovrik tracking data"));
 
         // The settings action opens the dialog against the simulator.
         ModalAnswerer answerer;
@@ -98,9 +83,10 @@ private slots:
         QVERIFY(f.start());
         QMainWindow window;
         QPluginLoader loader(QStringLiteral(HOVRIK_PLUGIN_FILE));
-        ModuleInterface *module = qobject_cast<ModuleInterface *>(loader.instance());
-        QVERIFY(module);
-        setProperties(module, f, &window, true);
+        QString error;
+        ModuleInterface *module = loadModule(loader, &error);
+        QVERIFY2(module, qPrintable(error));
+        setHostProperties(module, f.io.get(), &window, &f.versions, true);
         const QList<ModuleMenuEntry *> entries = module->menuEntries();
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries.first()->menuTitle, QString("&Display"));

@@ -1,5 +1,6 @@
 #include "hostproperties.h"
 #include "moduleinterface.h"
+#include "moduleloading.h"
 #include "pulseboxfixture.h"
 #include "testmain.h"
 
@@ -30,10 +31,9 @@ private slots:
         QVERIFY(f.start());
         QMainWindow window;
         QPluginLoader loader(QStringLiteral(MILVOR2_PULSEBOX_PLUGIN));
-        QObject *instance = loader.instance();
-        QVERIFY2(instance, qPrintable(loader.errorString()));
-        auto module = qobject_cast<ModuleInterface *>(instance);
-        QVERIFY(module);
+        QString error;
+        ModuleInterface *module = loadModule(loader, &error);
+        QVERIFY2(module, qPrintable(error));
         QCOMPARE(module->moduleName(), QStringLiteral("GUI Pulsebox Settings"));
         QCOMPARE(module->moduleVersion(), QStringLiteral("v1.2.3"));
         setHostProperties(module, f.io.get(), &window, &f.versions, observer);
@@ -43,17 +43,12 @@ private slots:
         QCOMPARE(entries.size(), 1);
         QCOMPARE(module->menuEntries(), entries);
         const ModuleMenuEntry *entry = entries.first();
-        QCOMPARE(entry->action->text(), QStringLiteral("&Pulsebox"));
-        QCOMPARE(entry->action->shortcut(), QKeySequence(Qt::SHIFT + Qt::Key_F7));
-        QCOMPARE(entry->action->statusTip(), QStringLiteral("Change Pulsebox settings"));
-        QCOMPARE(entry->action->whatsThis(), QStringLiteral("Change Pulsebox settings"));
-        QCOMPARE(entry->positionInMenu, 520);
-        QCOMPARE(entry->menuTitle, QStringLiteral("&Settings"));
-        QCOMPARE(entry->menuOrder, 200);
-        QCOMPARE(int(entry->enabledWhileMeasuring), 0);
+        CHECK_MENU_ENTRY(entry, ExpectedMenuEntry("&Pulsebox", "&Settings", 200, 520, 0)
+                                    .withShortcut(Qt::SHIFT + Qt::Key_F7)
+                                    .withStatusTip("Change Pulsebox settings")
+                                    .withWhatsThis("Change Pulsebox settings")
+                                    .withWidget("QDialog", &window));
         auto dialog = qobject_cast<QDialog *>(entry->widget);
-        QVERIFY(dialog);
-        QCOMPARE(dialog->parentWidget(), &window);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Pulsebox Settings"));
         // Nothing is asked before the dialog opens.
         QVERIFY(f.sim.commands().isEmpty());
@@ -74,7 +69,7 @@ private slots:
         module->releaseModuleGui();
         QVERIFY(!gone);
         QVERIFY(module->menuEntries().isEmpty());
-        delete instance;
+        delete dynamic_cast<QObject *>(module);
     }
 };
 

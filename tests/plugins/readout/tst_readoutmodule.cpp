@@ -1,4 +1,6 @@
+#include "hostproperties.h"
 #include "moduleinterface.h"
+#include "moduleloading.h"
 #include "readoutfixture.h"
 #include "testmain.h"
 
@@ -27,35 +29,28 @@ private slots:
         QMainWindow window;
 
         QPluginLoader loader(QStringLiteral(READOUT_PLUGIN_FILE));
+        QString error;
+        ModuleInterface *module = loadModule(loader, &error);
+        QVERIFY2(module, qPrintable(error));
         QObject *root = loader.instance();
-        QVERIFY2(root, qPrintable(loader.errorString()));
         QVERIFY(root->qt_metacast("ReadoutModule"));
         QVERIFY(root->qt_metacast("oxa-motion.milvor2.gui.Module/0.2.0"));
-        ModuleInterface *module = qobject_cast<ModuleInterface *>(root);
-        QVERIFY(module);
         QCOMPARE(module->moduleName(), QString("GUI Data Display"));
         QCOMPARE(module->moduleVersion(), QString("v2.2.2"));
 
-        module->setModuleProperty("CommandManager", QVariant::fromValue<IOManager *>(f.io.get()));
-        module->setModuleProperty("ModuleParent", QVariant::fromValue<QWidget *>(&window));
-        module->setModuleProperty("BackendVersions", QVariant::fromValue<BackendVersions *>(&f.versions));
-        module->setModuleProperty("ObserverMode", false);
+        setHostProperties(module, f.io.get(), &window, &f.versions, false);
         const QList<ModuleMenuEntry *> entries = module->menuEntries();
         QCOMPARE(entries.size(), 1);
         const ModuleMenuEntry *entry = entries.first();
-        QCOMPARE(entry->menuTitle, QString("&Display"));
-        QCOMPARE(entry->menuOrder, 400);
-        QCOMPARE(entry->positionInMenu, 5400);
-        QCOMPARE(entry->enabledWhileMeasuring, 1);
+        const QString tip = QStringLiteral("Show tracking data of the 6DOF standard bodies and the 3DOF markers");
+        CHECK_MENU_ENTRY(entry, ExpectedMenuEntry("&Data", "&Display", 400, 5400, 1)
+                                    .withShortcut(Qt::Key_F10)
+                                    .withStatusTip(tip)
+                                    .withWhatsThis(tip)
+                                    .withWidget("QDockWidget"));
         QDockWidget *dock = qobject_cast<QDockWidget *>(entry->widget);
-        QVERIFY(dock);
         QCOMPARE(dock->windowTitle(), QString("Data Display"));
         QCOMPARE(entry->action, dock->toggleViewAction());
-        QCOMPARE(entry->action->text(), QString("&Data"));
-        QCOMPARE(entry->action->shortcut(), QKeySequence(Qt::Key_F10));
-        QCOMPARE(entry->action->statusTip(),
-                 QString("Show tracking data of the 6DOF standard bodies and the 3DOF markers"));
-        QCOMPARE(entry->action->whatsThis(), entry->action->statusTip());
         QCOMPARE(module->menuEntries(), entries);
         QVERIFY(f.commands().contains("milvor2 get output available 6di"));
 

@@ -1,7 +1,9 @@
 #include "bodyadjustrig.h"
+#include "hostproperties.h"
 #include "modalanswerer.h"
 #include "modulemenuentry.h"
 #include "moduleinterface.h"
+#include "moduleloading.h"
 #include "testmain.h"
 
 #include <QAction>
@@ -24,33 +26,24 @@ private slots:
         rig.d.reset();
         QMainWindow window;
         QPluginLoader loader(MILVOR2_RIGIDFRAME_PLUGIN);
-        QObject *root = loader.instance();
-        QVERIFY2(root, qPrintable(loader.errorString()));
-        ModuleInterface *module = qobject_cast<ModuleInterface *>(root);
-        QVERIFY(module);
+        QString error;
+        ModuleInterface *module = loadModule(loader, &error);
+        QVERIFY2(module, qPrintable(error));
         QCOMPARE(module->moduleName(), QString("GUI Body Adjustment"));
         QCOMPARE(module->moduleVersion(), QString("v3.1.4"));
         module->aboutToShutdown(); // before the dialog exists: nothing to do
 
-        module->setModuleProperty("CommandManager", QVariant::fromValue<IOManager *>(rig.c.io.get()));
-        module->setModuleProperty("ModuleParent", QVariant::fromValue<QWidget *>(&window));
-        module->setModuleProperty("BackendVersions", QVariant::fromValue<BackendVersions *>(&rig.c.versions));
-        module->setModuleProperty("ObserverMode", false);
+        setHostProperties(module, rig.c.io.get(), &window, &rig.c.versions, false);
         const QList<ModuleMenuEntry *> entries = module->menuEntries();
         QCOMPARE(entries.size(), 1);
         QCOMPARE(module->menuEntries(), entries);
         ModuleMenuEntry *entry = entries.first();
-        QCOMPARE(entry->action->text(), QString("Body &adjustment"));
-        QCOMPARE(entry->action->shortcut(), QKeySequence("Shift+F6"));
-        QCOMPARE(entry->action->statusTip(), QString("Perform the body adjustment"));
-        QCOMPARE(entry->action->whatsThis(), QString("Adjust the body coordinate system"));
-        QCOMPARE(entry->positionInMenu, 680);
-        QCOMPARE(entry->menuTitle, QString("&Calibration"));
-        QCOMPARE(entry->menuOrder, 300);
-        QCOMPARE(entry->enabledWhileMeasuring, 0);
+        CHECK_MENU_ENTRY(entry, ExpectedMenuEntry("Body &adjustment", "&Calibration", 300, 680, 0)
+                                    .withShortcut(QKeySequence("Shift+F6"))
+                                    .withStatusTip("Perform the body adjustment")
+                                    .withWhatsThis("Adjust the body coordinate system")
+                                    .withWidget("QDialog", &window));
         auto dialog = qobject_cast<QDialog *>(entry->widget);
-        QVERIFY(dialog);
-        QCOMPARE(dialog->parentWidget(), &window);
 
         ModalAnswerer a;
         QString firstBody;

@@ -1,6 +1,7 @@
 #include "hostproperties.h"
 #include "modulemenuentry.h"
 #include "moduleinterface.h"
+#include "moduleloading.h"
 #include "spacelearntestkit.h"
 #include "testmain.h"
 
@@ -25,10 +26,9 @@ private slots:
         BackendVersions v = versions();
         QMainWindow window;
         QPluginLoader loader(MILVOR2_SPACELEARN_PLUGIN);
-        QObject *root = loader.instance();
-        QVERIFY2(root, qPrintable(loader.errorString()));
-        ModuleInterface *module = qobject_cast<ModuleInterface *>(root);
-        QVERIFY(module);
+        QString error;
+        ModuleInterface *module = loadModule(loader, &error);
+        QVERIFY2(module, qPrintable(error));
         QCOMPARE(module->moduleName(), QString("GUI Room Calibration"));
         QCOMPARE(module->moduleVersion(), QString("v1.4.0"));
         module->aboutToShutdown(); // before the dialog exists: nothing to do
@@ -38,15 +38,11 @@ private slots:
         QCOMPARE(entries.size(), 1);
         QCOMPARE(module->menuEntries(), entries);
         ModuleMenuEntry *entry = entries.first();
-        QCOMPARE(entry->action->text(), QString("&Room"));
-        QCOMPARE(entry->action->shortcut(), QKeySequence("F5"));
-        QCOMPARE(entry->action->statusTip(), QString("Perform a new room calibration"));
-        QCOMPARE(entry->positionInMenu, 540);
-        QCOMPARE(entry->menuTitle, QString("&Calibration"));
-        QCOMPARE(entry->menuOrder, 300);
-        QCOMPARE(entry->enabledWhileMeasuring, 0);
+        CHECK_MENU_ENTRY(entry, ExpectedMenuEntry("&Room", "&Calibration", 300, 540, 0)
+                                    .withShortcut(QKeySequence("F5"))
+                                    .withStatusTip("Perform a new room calibration")
+                                    .withWidget("QDialog"));
         auto dialog = qobject_cast<QDialog *>(entry->widget);
-        QVERIFY(dialog);
         QCOMPARE(dialog->objectName(), QString("roomCalibration"));
 
         Operator op;
@@ -71,8 +67,9 @@ private slots:
         QVERIFY(f.start());
         BackendVersions v = versions();
         QPluginLoader loader(MILVOR2_SPACELEARN_PLUGIN);
-        ModuleInterface *module = qobject_cast<ModuleInterface *>(loader.instance());
-        QVERIFY(module);
+        QString error;
+        ModuleInterface *module = loadModule(loader, &error);
+        QVERIFY2(module, qPrintable(error));
         setHostProperties(module, f.io.get(), nullptr, &v, true);
         QVERIFY(module->menuEntries().isEmpty());
         // No dialog, so no receiver either.

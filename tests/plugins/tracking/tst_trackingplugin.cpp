@@ -2,10 +2,12 @@
 // against the simulated controller.
 
 #include "busnames.h"
+#include "hostproperties.h"
 #include "iomanager.h"
 #include "modalanswerer.h"
 #include "modulemetatypes.h"
 #include "moduleinterface.h"
+#include "moduleloading.h"
 #include "modulemenuentry.h"
 #include "simbodies.h"
 #include "simconnection.h"
@@ -26,8 +28,8 @@ namespace {
 struct PluginFixture : SimConnection
 {
     QPluginLoader loader{QStringLiteral(MILVOR2_TRACKING_PLUGIN)};
-    QObject *root = nullptr;
     ModuleInterface *module = nullptr;
+    QString error;
     QWidget mainWindow;
 
     PluginFixture()
@@ -39,17 +41,14 @@ struct PluginFixture : SimConnection
 
     bool load()
     {
-        if (!connect())
+        if (!connect()) {
+            error = QStringLiteral("no connection to the simulator");
             return false;
-        root = loader.instance();
-        module = qobject_cast<ModuleInterface *>(root);
+        }
+        module = loadModule(loader, &error);
         if (!module)
             return false;
-        // The host's order.
-        module->setModuleProperty("CommandManager", QVariant::fromValue<IOManager *>(io.get()));
-        module->setModuleProperty("ModuleParent", QVariant::fromValue<QWidget *>(&mainWindow));
-        module->setModuleProperty("BackendVersions", QVariant::fromValue<BackendVersions *>(&versions));
-        module->setModuleProperty("ObserverMode", false);
+        setHostProperties(module, io.get(), &mainWindow, &versions, false);
         return true;
     }
 
@@ -60,7 +59,7 @@ struct PluginFixture : SimConnection
         if (module) {
             module->aboutToShutdown();
             module->releaseModuleGui();
-            delete root;
+            delete dynamic_cast<QObject *>(module);
         }
         loader.unload();
     }
@@ -81,7 +80,7 @@ private slots:
     void offersTwoSettingsEntries()
     {
         PluginFixture f;
-        QVERIFY2(f.load(), qPrintable(f.loader.errorString()));
+        QVERIFY2(f.load(), qPrintable(f.error));
         QCOMPARE(f.module->moduleName(), QString("GUI Settings Tracking"));
         QCOMPARE(f.module->moduleVersion(), QString("v2.2.5"));
         const QList<ModuleMenuEntry *> entries = f.module->menuEntries();
@@ -89,30 +88,18 @@ private slots:
         QCOMPARE(f.module->menuEntries(), entries);
 
         const ModuleMenuEntry *tracking = entries.at(0);
-        QCOMPARE(tracking->action->text(), QString("&Tracking"));
-        QCOMPARE(tracking->positionInMenu, 535);
-        QCOMPARE(tracking->menuTitle, QString("&Settings"));
-        QCOMPARE(tracking->menuOrder, 200);
-        QCOMPARE(tracking->enabledWhileMeasuring, 0);
-        QCOMPARE(tracking->action->statusTip(),
-                 QString("Change settings of the 6DOF standard bodies and the 3DOF markers and body administration"));
-        auto *trackingDialog = qobject_cast<QDialog *>(tracking->widget);
-        QVERIFY(trackingDialog);
-        QCOMPARE(trackingDialog->parentWidget(), &f.mainWindow);
-        QCOMPARE(trackingDialog->windowTitle(), QString("Tracking Settings"));
+        CHECK_MENU_ENTRY(tracking, ExpectedMenuEntry("&Tracking", "&Settings", 200, 535, 0)
+                                       .withStatusTip("Change settings of the 6DOF standard bodies and the 3DOF "
+                                                      "markers and body administration")
+                                       .withWidget("QDialog", &f.mainWindow));
+        QCOMPARE(qobject_cast<QDialog *>(tracking->widget)->windowTitle(), QString("Tracking Settings"));
 
         const ModuleMenuEntry *bodies = entries.at(1);
-        QCOMPARE(bodies->action->text(), QString("&Body administration"));
-        QCOMPARE(bodies->action->shortcut(), QKeySequence(Qt::Key_F8));
-        QCOMPARE(bodies->positionInMenu, 537);
-        QCOMPARE(bodies->menuTitle, QString("&Settings"));
-        QCOMPARE(bodies->menuOrder, 200);
-        QCOMPARE(bodies->enabledWhileMeasuring, 0);
-        QCOMPARE(bodies->action->whatsThis(), QString("Settings of all bodies"));
-        auto *bodyDialog = qobject_cast<QDialog *>(bodies->widget);
-        QVERIFY(bodyDialog);
-        QCOMPARE(bodyDialog->windowTitle(), QString("Body Administration"));
-        QCOMPARE(bodyDialog->parentWidget(), &f.mainWindow);
+        CHECK_MENU_ENTRY(bodies, ExpectedMenuEntry("&Body administration", "&Settings", 200, 537, 0)
+                                     .withShortcut(Qt::Key_F8)
+                                     .withWhatsThis("Settings of all bodies")
+                                     .withWidget("QDialog", &f.mainWindow));
+        QCOMPARE(qobject_cast<QDialog *>(bodies->widget)->windowTitle(), QString("Body Administration"));
     }
 
     void actionsOpenTheDialogs()

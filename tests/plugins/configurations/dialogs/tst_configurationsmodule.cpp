@@ -2,6 +2,7 @@
 #include "hostproperties.h"
 #include "modulemenuentry.h"
 #include "moduleinterface.h"
+#include "moduleloading.h"
 #include "testmain.h"
 
 #include <QAction>
@@ -25,10 +26,9 @@ private slots:
         QVERIFY(f.start());
         QMainWindow window;
         QPluginLoader loader(MILVOR2_CONFIGURATIONS_PLUGIN);
-        QObject *root = loader.instance();
-        QVERIFY2(root, qPrintable(loader.errorString()));
-        ModuleInterface *module = qobject_cast<ModuleInterface *>(root);
-        QVERIFY(module);
+        QString error;
+        ModuleInterface *module = loadModule(loader, &error);
+        QVERIFY2(module, qPrintable(error));
         QCOMPARE(module->moduleName(), QString("GUI Settings Configuration"));
         QCOMPARE(module->moduleVersion(), QString("v1.7.0"));
         module->aboutToShutdown();   // before the dialog exists: nothing to do
@@ -38,16 +38,11 @@ private slots:
         QCOMPARE(entries.size(), 1);
         QCOMPARE(module->menuEntries(), entries);
         ModuleMenuEntry *entry = entries.first();
-        QCOMPARE(entry->action->text(), QString("&Configurations"));
-        QCOMPARE(entry->action->statusTip(), QString("Change active configuration or add new configurations"));
-        QCOMPARE(entry->action->whatsThis(), QString("Change active configuration or add new configurations"));
-        QCOMPARE(entry->positionInMenu, 360);
-        QCOMPARE(entry->menuTitle, QString("&Milvor2"));
-        QCOMPARE(entry->menuOrder, 100);
-        QCOMPARE(entry->enabledWhileMeasuring, 0);
+        CHECK_MENU_ENTRY(entry, ExpectedMenuEntry("&Configurations", "&Milvor2", 100, 360, 0)
+                                    .withStatusTip("Change active configuration or add new configurations")
+                                    .withWhatsThis("Change active configuration or add new configurations")
+                                    .withWidget("QDialog", &window));
         auto dialog = qobject_cast<QDialog *>(entry->widget);
-        QVERIFY(dialog);
-        QCOMPARE(dialog->parentWidget(), &window);
         QVERIFY(!dialog->isVisible());
         QCOMPARE(window.findChildren<QDialog *>("ConfigurationDialog").size(), 1);
 
@@ -82,8 +77,9 @@ private slots:
         Fixture f;
         QVERIFY(f.start());
         QPluginLoader loader(MILVOR2_CONFIGURATIONS_PLUGIN);
-        ModuleInterface *module = qobject_cast<ModuleInterface *>(loader.instance());
-        QVERIFY(module);
+        QString error;
+        ModuleInterface *module = loadModule(loader, &error);
+        QVERIFY2(module, qPrintable(error));
         setHostProperties(module, f.c.io.get(), nullptr, &f.c.versions, true);
         QVERIFY(module->menuEntries().isEmpty());
         // No dialog, so no report receiver and no query either.

@@ -1,4 +1,6 @@
+#include "hostproperties.h"
 #include "moduleinterface.h"
+#include "moduleloading.h"
 #include "modulemetatypes.h"
 #include "rigidlearnfixture.h"
 #include "testmain.h"
@@ -21,15 +23,11 @@ class TestRigidlearnModule : public QObject
 
     QPluginLoader m_loader{QStringLiteral(RIGIDLEARN_PLUGIN_FILE)};
 
-    ModuleInterface *load(RigidlearnFixture &f, bool observer)
+    ModuleInterface *load(RigidlearnFixture &f, bool observer, QString *error)
     {
-        ModuleInterface *module = qobject_cast<ModuleInterface *>(m_loader.instance());
-        if (!module)
-            return nullptr;
-        module->setModuleProperty("CommandManager", QVariant::fromValue<IOManager *>(f.io.get()));
-        module->setModuleProperty("ModuleParent", QVariant::fromValue<QWidget *>(&f.mainWindow));
-        module->setModuleProperty("BackendVersions", QVariant::fromValue<BackendVersions *>(&f.versions));
-        module->setModuleProperty("ObserverMode", QVariant(observer));
+        ModuleInterface *module = loadModule(m_loader, error);
+        if (module)
+            setHostProperties(module, f.io.get(), &f.mainWindow, &f.versions, observer);
         return module;
     }
 
@@ -43,25 +41,21 @@ private slots:
     {
         RigidlearnFixture f;
         QVERIFY(f.connect());
-        ModuleInterface *module = load(f, false);
-        QVERIFY2(module, qPrintable(m_loader.errorString()));
+        QString error;
+        ModuleInterface *module = load(f, false, &error);
+        QVERIFY2(module, qPrintable(error));
         QCOMPARE(module->moduleName(), QString("GUI Body Calibration"));
         QCOMPARE(module->moduleVersion(), QString("v2.4.6"));
 
         const QList<ModuleMenuEntry *> entries = module->menuEntries();
         QCOMPARE(entries.size(), 1);
         const ModuleMenuEntry *entry = entries.first();
-        QCOMPARE(entry->menuTitle, QString("&Calibration"));
-        QCOMPARE(entry->menuOrder, 300);
-        QCOMPARE(entry->positionInMenu, 610);
-        QCOMPARE(entry->enabledWhileMeasuring, 0);
-        QCOMPARE(entry->action->text(), QString("&Body"));
-        QCOMPARE(entry->action->shortcut(), QKeySequence(Qt::Key_F6));
-        QCOMPARE(entry->action->statusTip(), QString("Perform the calibrations of 6DOF rigid bodies"));
+        CHECK_MENU_ENTRY(entry, ExpectedMenuEntry("&Body", "&Calibration", 300, 610, 0)
+                                    .withShortcut(Qt::Key_F6)
+                                    .withStatusTip("Perform the calibrations of 6DOF rigid bodies")
+                                    .withWidget("QDialog", &f.mainWindow));
         QDialog *dialog = dialogOf(entry);
-        QVERIFY(dialog);
         QCOMPARE(dialog->objectName(), QString("BodyCalibrationDialog"));
-        QCOMPARE(dialog->parentWidget(), &f.mainWindow);
 
         QString title;
         ModalScript script;
@@ -102,8 +96,9 @@ private slots:
     {
         RigidlearnFixture f;
         QVERIFY(f.connect());
-        ModuleInterface *module = load(f, true);
-        QVERIFY2(module, qPrintable(m_loader.errorString()));
+        QString error;
+        ModuleInterface *module = load(f, true, &error);
+        QVERIFY2(module, qPrintable(error));
         QVERIFY(module->menuEntries().isEmpty());
         QVERIFY(f.mainWindow.findChildren<QDialog *>().isEmpty());
         module->aboutToShutdown();
