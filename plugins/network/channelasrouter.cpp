@@ -101,13 +101,17 @@ bool ChannelAsRouter::takeLine(PendingLine *line)
 
 void ChannelAsRouter::work()
 {
-    // Another worker of this router still runs: it serves the router.
-    if (sockioMutexTryLock(m_threadLock) != 0) {
-        --m_workers;
-        return;
+    for (;;) {
+        // Another worker of this router still runs: it serves the router.
+        if (sockioMutexTryLock(m_threadLock) != 0)
+            break;
+        forward();
+        sockioMutexUnlock(m_threadLock);
+        // A switch-on that came while this worker was leaving found
+        // threadLock still held and ended at once: serve it here.
+        if (!m_running.load() || !active() || !m_routerActive.load())
+            break;
     }
-    forward();
-    sockioMutexUnlock(m_threadLock);
     --m_workers; // last act: the destructor may free everything from here on
 }
 

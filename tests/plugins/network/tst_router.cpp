@@ -132,6 +132,28 @@ private slots:
         QCOMPARE(receiver.take().first(), QByteArray("fr 101\r\n"));
     }
 
+    // Switched off and on again while its worker is still busy, the router
+    // keeps a worker: whichever thread holds on serves the lines fed later.
+    void quickOffAndOnKeepsAWorker()
+    {
+        DatagramReceiver receiver;
+        QVERIFY(receiver.bind());
+        ChannelAsRouter router(nullptr, 0, nullptr);
+        route(router, receiver, {"fr", "6d"});
+        for (int round = 0; round < 30; ++round) {
+            router.updateRouterActiveState(true);
+            for (int i = 1; i <= 200; ++i)
+                feed(router, {"fr " + QByteArray::number(i), "6d 1 [0 1.000][1 2 3 4 5 6][1 0 0 0 1 0 0 0 1]"});
+            router.updateRouterActiveState(false);
+            router.updateRouterActiveState(true);
+            QVERIFY(router.hasWorker());
+            const QByteArray last = "fr " + QByteArray::number(1000 + round);
+            feed(router, {last, "fr 0"});
+            QTRY_VERIFY_WITH_TIMEOUT(receiver.take().contains(last + "\r\n"), 10000);
+            router.updateRouterActiveState(false);
+        }
+    }
+
     // A router destroyed while its worker drains a long queue waits for it.
     void destructionWaitsForTheWorker()
     {
