@@ -1,7 +1,9 @@
 #include "channelasrouter.h"
 #include "datagramreceiver.h"
+#include "hostproperties.h"
 #include "modalanswerer.h"
 #include "moduleinterface.h"
+#include "moduleloading.h"
 #include "outputfixture.h"
 #include "testmain.h"
 
@@ -24,21 +26,6 @@ class TestNetworkModule : public QObject
 {
     Q_OBJECT
 
-private:
-    static ModuleInterface *load(QPluginLoader &loader, IOManager *io, QWidget *window, BackendVersions *versions,
-                                 bool observer)
-    {
-        QObject *instance = loader.instance();
-        auto module = instance ? qobject_cast<ModuleInterface *>(instance) : nullptr;
-        if (!module)
-            return nullptr;
-        module->setModuleProperty("CommandManager", QVariant::fromValue<IOManager *>(io));
-        module->setModuleProperty("ModuleParent", QVariant::fromValue<QWidget *>(window));
-        module->setModuleProperty("BackendVersions", QVariant::fromValue<BackendVersions *>(versions));
-        module->setModuleProperty("ObserverMode", QVariant(observer));
-        return module;
-    }
-
 private slots:
     void entryOpensTheDialog()
     {
@@ -47,8 +34,10 @@ private slots:
         QVERIFY(f.start());
         QMainWindow window;
         QPluginLoader loader(QStringLiteral(MILVOR2_NETWORK_PLUGIN));
-        ModuleInterface *module = load(loader, f.io.get(), &window, &f.versions, false);
-        QVERIFY2(module, qPrintable(loader.errorString()));
+        QString error;
+        ModuleInterface *module = loadModule(loader, &error);
+        QVERIFY2(module, qPrintable(error));
+        setHostProperties(module, f.io.get(), &window, &f.versions, false);
         QCOMPARE(module->moduleName(), QStringLiteral("GUI Output Settings"));
         QCOMPARE(module->moduleVersion(), QStringLiteral("v2.1.2"));
         // The pictures come with the plugin.
@@ -60,14 +49,10 @@ private slots:
         QCOMPARE(entries.size(), 1);
         QCOMPARE(module->menuEntries(), entries);
         const ModuleMenuEntry *entry = entries.first();
-        QCOMPARE(entry->action->text(), QStringLiteral("&Output"));
-        QCOMPARE(entry->action->shortcut(), QKeySequence(Qt::Key_F9));
-        QCOMPARE(entry->action->statusTip(),
-                 QStringLiteral("Change network settings and output types for tracking data output"));
-        QCOMPARE(entry->positionInMenu, 540);
-        QCOMPARE(entry->menuTitle, QStringLiteral("&Settings"));
-        QCOMPARE(entry->menuOrder, 200);
-        QCOMPARE(int(entry->enabledWhileMeasuring), 0);
+        CHECK_MENU_ENTRY(entry, ExpectedMenuEntry("&Output", "&Settings", 200, 540, 0)
+                                    .withShortcut(QKeySequence(Qt::Key_F9))
+                                    .withStatusTip("Change network settings and output types for tracking data output")
+                                    .withWidget("QDialog", &window));
         auto dialog = qobject_cast<QDialog *>(entry->widget);
         QVERIFY(dialog);
         QCOMPARE(dialog->objectName(), QStringLiteral("NetworkDialog"));
@@ -100,8 +85,10 @@ private slots:
         OutputFixture f;
         QVERIFY(f.start());
         QPluginLoader loader(QStringLiteral(MILVOR2_NETWORK_PLUGIN));
-        ModuleInterface *module = load(loader, f.io.get(), nullptr, &f.versions, true);
-        QVERIFY(module);
+        QString error;
+        ModuleInterface *module = loadModule(loader, &error);
+        QVERIFY2(module, qPrintable(error));
+        setHostProperties(module, f.io.get(), nullptr, &f.versions, true);
         QVERIFY(module->menuEntries().isEmpty());
         QVERIFY(f.sim.commands().isEmpty());
         QCOMPARE(f.io->sendMessage("NetworkDialog", "Milvor2", 1, "OutputTypesChanged"), -1);
@@ -135,8 +122,10 @@ private slots:
         QVERIFY(f.startData({"fr", "ts", "6d", "3d"}, 500));
 
         QPluginLoader loader(QStringLiteral(MILVOR2_NETWORK_PLUGIN));
-        ModuleInterface *module = load(loader, f.io.get(), nullptr, &f.versions, false);
-        QVERIFY(module);
+        QString error;
+        ModuleInterface *module = loadModule(loader, &error);
+        QVERIFY2(module, qPrintable(error));
+        setHostProperties(module, f.io.get(), nullptr, &f.versions, false);
         // The plugin's own dialog class: reached by its names, not by type.
         auto dialog = qobject_cast<QDialog *>(module->menuEntries().first()->widget);
         QVERIFY(dialog);
