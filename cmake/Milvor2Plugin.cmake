@@ -16,6 +16,8 @@ function(milvor2_add_plugin name)
   cmake_parse_arguments(P "" "OUTPUT_DIRECTORY" "SOURCES;LIBS" ${ARGN})
   if(NOT P_OUTPUT_DIRECTORY)
     set(P_OUTPUT_DIRECTORY ${MILVOR2_PLUGIN_DIR})
+    # The program's own plugins: the target milvor2_plugins builds them all.
+    set_property(GLOBAL APPEND PROPERTY MILVOR2_PROGRAM_PLUGINS ${name})
   endif()
   add_library(${name} MODULE ${P_SOURCES}
     ${PROJECT_SOURCE_DIR}/shared/modulebase.cpp ${PROJECT_SOURCE_DIR}/shared/modulebase.h)
