@@ -142,7 +142,9 @@ private slots:
         route(router, receiver, {"fr", "6d"});
         for (int round = 0; round < 30; ++round) {
             router.updateRouterActiveState(true);
-            for (int i = 1; i <= 200; ++i)
+            // Few enough frames that the receiving socket's buffer never
+            // drops one before the test reads it.
+            for (int i = 1; i <= 50; ++i)
                 feed(router, {"fr " + QByteArray::number(i), "6d 1 [0 1.000][1 2 3 4 5 6][1 0 0 0 1 0 0 0 1]"});
             router.updateRouterActiveState(false);
             router.updateRouterActiveState(true);

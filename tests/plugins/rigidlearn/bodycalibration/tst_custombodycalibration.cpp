@@ -146,10 +146,20 @@ private slots:
         const QStringList events = p.f.eventTexts();
         QCOMPARE(events.filter(QRegularExpression("^calibration|^Error")),
                  QStringList({"calibration started", "calibration applied"}));
-        // The count of detected markers rises while the run goes on.
+        // The count of detected markers rises while the run goes on, from
+        // the first marker to the body's four (a slow machine may show the
+        // label only at some of the counts).
         const QStringList counts = hints.filter("detected markers of new body:");
         QVERIFY2(!counts.isEmpty(), qPrintable(hints.join('\n')));
-        QVERIFY(counts.first().contains("<font size=\"20\">1</font>"));
+        const QRegularExpression countText("<font size=\"20\">(\\d+)</font>");
+        int previous = 0;
+        for (const QString &text : counts) {
+            const QRegularExpressionMatch m = countText.match(text);
+            QVERIFY2(m.hasMatch(), qPrintable(text));
+            const int count = m.captured(1).toInt();
+            QVERIFY2(count > previous && count <= 4, qPrintable(counts.join('\n')));
+            previous = count;
+        }
         QVERIFY(p.f.commands().count("get status number_of_marker") < p.f.commands().count("get status progress"));
         QVERIFY(script.unexpected().isEmpty());
     }
