@@ -149,9 +149,19 @@ private slots:
             router.updateRouterActiveState(false);
             router.updateRouterActiveState(true);
             QVERIFY(router.hasWorker());
+            // Lines still queued from before restart the frames at whichever
+            // kind comes first ("fr" or "6d"): both kinds follow, so that the
+            // marker line's frame is sent either way.
             const QByteArray last = "fr " + QByteArray::number(1000 + round);
-            feed(router, {last, "fr 0"});
-            QTRY_VERIFY_WITH_TIMEOUT(receiver.take().contains(last + "\r\n"), 10000);
+            const QByteArray body = "6d 1 [0 1.000][1 2 3 4 5 6][1 0 0 0 1 0 0 0 1]";
+            feed(router, {last, body, "fr 0", body});
+            const auto arrived = [&] {
+                for (const QByteArray &datagram : receiver.take())
+                    if (datagram.contains(last + "\r\n"))
+                        return true;
+                return false;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(arrived(), 10000);
             router.updateRouterActiveState(false);
         }
     }
