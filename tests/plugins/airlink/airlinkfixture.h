@@ -5,21 +5,15 @@
 // it, and the radio information dialog on a stand-in main window.
 
 #include "airlinkdlg.h"
-#include "modalanswerer.h"
+#include "settingsdialogfixture.h"
 #include "simairlink.h"
-#include "simconnection.h"
 
 #include <QtTest>
 #include <QTableWidget>
-#include <QWidget>
 
-#include <memory>
-
-struct AirlinkFixture : SimConnection
+struct AirlinkFixture : SettingsDialogFixture<AirlinkDlg>
 {
     SimAirlink radio;
-    QWidget window;
-    std::unique_ptr<AirlinkDlg> dialog;
 
     explicit AirlinkFixture(const VersionTriple &protocol = VersionTriple(1, 17, -1))
     {
@@ -30,41 +24,15 @@ struct AirlinkFixture : SimConnection
     {
         simarea::airlink(sim);
         setAirlink(sim, radio);
-        if (!sim.hasParameter(QStringLiteral("config is_changeable")))
-            sim.setParameter(QStringLiteral("config is_changeable"), QStringLiteral("yes"));
-        if (!connect())
-            return false;
-        sim.clearReceived();
-        dialog.reset(new AirlinkDlg(io.get(), &window, &versions));
-        return true;
-    }
-
-    int open(const ModalAnswerer::Step &step)
-    {
-        ModalAnswerer answerer;
-        answerer.then(step);
-        return dialog->update_and_exec();
+        return startDialog();
     }
 
     // Commands received, without the poll of changed devices.
     QStringList commandsBesidesPoll() const
     {
-        QStringList out;
-        for (const QString &c : sim.commands())
-            if (c != QLatin1String("milvor2 get oxawpan changed_devices"))
-                out << c;
-        return out;
+        return commandsBesides({QStringLiteral("milvor2 get oxawpan changed_devices")});
     }
 };
-
-template <typename W>
-W *child(QWidget *parent, const char *name)
-{
-    W *w = parent->findChild<W *>(QLatin1String(name));
-    if (!w)
-        qFatal("no widget %s", name);
-    return w;
-}
 
 // The rows of a table, cells joined by '|', hidden sort key included.
 inline QStringList rows(QTableWidget *table)
