@@ -402,26 +402,34 @@ private slots:
         const QString href = hrefOf(osd->text(), &anchor);
         QCOMPARE(anchor, QString("Open-Source software"));
 
+        // The answerer lives only while the link is handled: the about
+        // dialog has an "OK" button of its own, which it must not press.
+        QStringList titles, texts;
+        const auto activate = [&] {
+            ModalAnswerer answerer;
+            answerer.answerAlways("OK");
+            emit osd->linkActivated(href);
+            titles = answerer.seenTitles();
+            texts = answerer.seenTexts();
+        };
         m_opened.clear();
         m_openSucceeds = true;
-        ModalAnswerer answerer;
-        answerer.answerAlways("OK");
-        runDialog(dialog, [&] { emit osd->linkActivated(href); });
+        runDialog(dialog, activate);
         QCOMPARE(m_opened.size(), 1);
         QVERIFY(m_opened.at(0).isLocalFile());
         QCOMPARE(m_opened.at(0).toLocalFile(), QCoreApplication::applicationDirPath() + "/license/OXA_OSD.pdf");
-        QVERIFY(answerer.seenTitles().isEmpty());
+        QVERIFY(titles.isEmpty());
 
         // Nothing opens it: a warning, and the dialog stays open.
         m_openSucceeds = false;
         bool stillOpen = false;
         runDialog(dialog, [&] {
-            emit osd->linkActivated(href);
+            activate();
             stillOpen = dialog.isVisible();
         });
         QVERIFY(stillOpen);
-        QCOMPARE(answerer.seenTitles(), QStringList{"Error"});
-        QCOMPARE(answerer.seenTexts(), QStringList{"Failed to open " + href + " Do you have a PDF reader installed?"});
+        QCOMPARE(titles, QStringList{"Error"});
+        QCOMPARE(texts, QStringList{"Failed to open " + href + " Do you have a PDF reader installed?"});
     }
 
     void openSourceLinkNamesTheFile_data()
