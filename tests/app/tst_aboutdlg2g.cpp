@@ -402,12 +402,13 @@ private slots:
         const QString href = hrefOf(osd->text(), &anchor);
         QCOMPARE(anchor, QString("Open-Source software"));
 
-        // The answerer lives only while the link is handled: the about
-        // dialog has an "OK" button of its own, which it must not press.
+        // The answerer lives only while the link is handled and answers one
+        // box: the about dialog has an "OK" button of its own, and is the
+        // active modal widget again as soon as the box is gone.
         QStringList titles, texts;
         const auto activate = [&] {
             ModalAnswerer answerer;
-            answerer.answerAlways("OK");
+            answerer.answer("OK");
             emit osd->linkActivated(href);
             titles = answerer.seenTitles();
             texts = answerer.seenTexts();
