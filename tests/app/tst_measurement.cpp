@@ -15,7 +15,7 @@ namespace {
 const QStringList ControlCommands{"milvor2 get status active", "milvor2 get tracking available",
                                   "milvor2 tracking start", "milvor2 tracking stop"};
 
-const QString Status = QStringLiteral("milvor2 get status active");
+const QString StatusAsked = QStringLiteral("milvor2 get status active");
 const QString Available = QStringLiteral("milvor2 get tracking available");
 const QString Start = QStringLiteral("milvor2 tracking start");
 const QString Stop = QStringLiteral("milvor2 tracking stop");
@@ -92,7 +92,7 @@ private slots:
 
         // The connection reads the state itself around "tracking start" and
         // "tracking stop"; the window reads it once more and then polls.
-        const QStringList started{Status, Available, Status, Start, Status, Status, Status};
+        const QStringList started{StatusAsked, Available, StatusAsked, Start, StatusAsked, StatusAsked, StatusAsked};
         QTest::newRow("start") << "v1.12" << "none" << "" << started << "measurement started"
                                << QStringList{"measurement started"} << "Stop" << true;
         QTest::newRow("start from err") << "v1.12" << "err" << "" << started << "measurement started"
@@ -102,27 +102,27 @@ private slots:
         QTest::newRow("protocol 0.14.0 asks") << "v0.14.0" << "none" << "" << started << "measurement started"
                                               << QStringList{"measurement started"} << "Stop" << true;
         QTest::newRow("protocol 0.13.5 does not ask")
-            << "v0.13.5" << "none" << "" << QStringList{Status, Status, Start, Status, Status, Status}
+            << "v0.13.5" << "none" << "" << QStringList{StatusAsked, StatusAsked, Start, StatusAsked, StatusAsked, StatusAsked}
             << "measurement started" << QStringList{"measurement started"} << "Stop" << true;
         QTest::newRow("tracking not available")
-            << "v1.12" << "none" << "unavailable" << QStringList{Status, Available}
+            << "v1.12" << "none" << "unavailable" << QStringList{StatusAsked, Available}
             << "measurement start unsuccessful!" << QStringList{"measurement start unsuccessful!"} << "&Start"
             << false;
         QTest::newRow("start accepted, still none")
-            << "v1.12" << "none" << "refused" << QStringList{Status, Available, Status, Start, Status, Status}
+            << "v1.12" << "none" << "refused" << QStringList{StatusAsked, Available, StatusAsked, Start, StatusAsked, StatusAsked}
             << "measurement start unsuccessful!" << QStringList{} << "&Start" << false;
         QTest::newRow("start command fails")
-            << "v1.12" << "none" << "broken" << QStringList{Status, Available, Status, Start}
+            << "v1.12" << "none" << "broken" << QStringList{StatusAsked, Available, StatusAsked, Start}
             << "measurement start unsuccessful!" << QStringList{} << "&Start" << false;
         QTest::newRow("calibrating: nothing sent")
-            << "v1.12" << "cal" << "" << QStringList{Status, Status} << "" << QStringList{} << "&Start" << false;
+            << "v1.12" << "cal" << "" << QStringList{StatusAsked, StatusAsked} << "" << QStringList{} << "&Start" << false;
 
-        const QStringList stopped{Status, Status, Stop, Status, Status};
+        const QStringList stopped{StatusAsked, StatusAsked, Stop, StatusAsked, StatusAsked};
         QTest::newRow("stop") << "v1.12" << "mea" << "" << stopped << "measurement stopped"
                               << QStringList{"measurement stopped"} << "Start" << false;
         QTest::newRow("stop while waiting") << "v1.12" << "wait" << "" << stopped << "measurement stopped"
                                             << QStringList{"measurement stopped"} << "Start" << false;
-        QTest::newRow("stop refused") << "v1.12" << "mea" << "stop refused" << QStringList{Status, Status, Stop, Status}
+        QTest::newRow("stop refused") << "v1.12" << "mea" << "stop refused" << QStringList{StatusAsked, StatusAsked, Stop, StatusAsked}
                                       << "measurement stop unsuccessful" << QStringList{} << "Stop" << true;
     }
     void toggleSendsAndShows()
@@ -175,14 +175,14 @@ private slots:
         MeasurementFixture f;
         QVERIFY(f.start());
         f.window->connection()->setDefaultTimeoutUs(200000);
-        f.sim.dropReply(Status, 1);
+        f.sim.dropReply(StatusAsked, 1);
         f.sim.clearReceived();
 
         f.window->toggleMeasurement();
 
         QCOMPARE(answerer.seenTitles(), QStringList{"Command Error"});
         QCOMPARE(answerer.seenTexts(), QStringList{"No contact to Controller"});
-        QCOMPARE(f.controlCommands(), QStringList{Status});
+        QCOMPARE(f.controlCommands(), QStringList{StatusAsked});
         QCOMPARE(f.actionText(), QString("&Start"));
     }
 
@@ -215,7 +215,7 @@ private slots:
         MeasurementFixture f;
         QVERIFY(f.start());
         const QString waiting = "measurement interrupted. Waiting for external synchronisation signal...";
-        const auto pollsSeen = [&f] { return f.sim.commands("tcp").count(Status); };
+        const auto pollsSeen = [&f] { return f.sim.commands("tcp").count(StatusAsked); };
 
         f.sim.setStatus("wait");
         QTRY_COMPARE_WITH_TIMEOUT(f.actionText(), QString("Stop"), 1000);
@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(MainWindow::statusFailureCount(), 0);
 
         // An unreadable reply; a missing one would end the link for good.
-        f.sim.overrideReply(Status, "garbled", 1);
+        f.sim.overrideReply(StatusAsked, "garbled", 1);
         f.window->update_status();
         QCOMPARE(MainWindow::statusFailureCount(), 1);
         QVERIFY(!QApplication::activeModalWidget());
@@ -274,7 +274,7 @@ private slots:
         f.window->connection()->sendCommand(reply, "milvor2 get system hostname");
 
         f.window->update_status();
-        QCOMPARE(f.controlCommands(), QStringList{Status});
+        QCOMPARE(f.controlCommands(), QStringList{StatusAsked});
         QCOMPARE(f.actionText(), QString("Stop"));
     }
 

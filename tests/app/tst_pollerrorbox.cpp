@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString Status = QStringLiteral("milvor2 get status active");
+const QString PollStatusQuery = QStringLiteral("milvor2 get status active");
 const QString FramesLost = QStringLiteral("milvor2 get status frames_lost");
 const QByteArray Unknown("milvor2 err -2 \"unknown parameter\"");
 
@@ -72,13 +72,13 @@ private slots:
             if (pollsAtBox < 0) {
                 title = open.first()->windowTitle();
                 text = open.first()->text();
-                pollsAtBox = count(Status);
+                pollsAtBox = count(PollStatusQuery);
                 fetchesAtBox = count("milvor2 getmsg");
             }
             // The hidden event display fetches once a second: about five
             // seconds, some 25 poll periods, with the box left open.
             if (count("milvor2 getmsg") - fetchesAtBox >= 5) {
-                pollsAtClose = count(Status);
+                pollsAtClose = count(PollStatusQuery);
                 closeAll();
             }
         });
@@ -91,7 +91,7 @@ private slots:
         QCOMPARE(mostOpen, 1);
         // Not one poll while its box was open; polling goes on once it closed.
         QCOMPARE(pollsAtClose, pollsAtBox);
-        QTRY_VERIFY(count(Status) > pollsAtClose + 2);
+        QTRY_VERIFY(count(PollStatusQuery) > pollsAtClose + 2);
         QCOMPARE(seen.size(), 1);
     }
 

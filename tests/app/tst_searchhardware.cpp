@@ -37,9 +37,9 @@ public:
     }
 };
 
-struct Fixture : BasicSimConnection<RecordingIo>
+struct SearchFixture : BasicSimConnection<RecordingIo>
 {
-    explicit Fixture(const SimHardwareScript &script = SimHardwareScript()) { installHardware(sim, script); }
+    explicit SearchFixture(const SimHardwareScript &script = SimHardwareScript()) { installHardware(sim, script); }
 };
 
 // What the dialog looks like at one moment while it runs.
@@ -97,7 +97,7 @@ private slots:
         for (int i = 0; i < qMax(0, slaves); ++i)
             script.slaves.append({QString("slave%1").arg(i), "host", "1", "v1"});
         script.wolSlaves = wol;
-        Fixture f(script);
+        SearchFixture f(script);
         if (slaves < 0)
             f.sim.overrideReply("milvor2 get cascade number_of_connected_slaves", "milvor2 err -2 \"unknown parameter\"");
         QVERIFY(f.connect());
@@ -150,7 +150,7 @@ private slots:
         SimHardwareScript script;
         script.reinitReply = reply;
         script.reinitMs = replyAfterMs;
-        Fixture f(script);
+        SearchFixture f(script);
         if (connectionCloses)
             f.sim.closeOnCommand("milvor2 reinit");
         QVERIFY(f.connect());
@@ -189,7 +189,7 @@ private slots:
     {
         SimHardwareScript script;
         script.reinitMs = 1500;
-        Fixture f(script);
+        SearchFixture f(script);
         QVERIFY(f.connect());
 
         SearchHardwareDlg dialog(nullptr, f.io.get());
@@ -234,7 +234,7 @@ private slots:
     void cancelOrEscapeBeforeStartingSendsNothing()
     {
         QFETCH(bool, escape);
-        Fixture f;
+        SearchFixture f;
         QVERIFY(f.connect());
         SearchHardwareDlg dialog(nullptr, f.io.get());
         QTimer::singleShot(0, &dialog, [&] {

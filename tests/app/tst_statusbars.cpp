@@ -73,7 +73,7 @@ QStringList repeated(const QString &text, int count)
     return list;
 }
 
-QString labelText(QWidget *parent, const char *name)
+QString statusLabelText(QWidget *parent, const char *name)
 {
     QLabel *label = parent->findChild<QLabel *>(QLatin1String(name));
     return label ? label->text() : QStringLiteral("<missing>");
@@ -273,14 +273,14 @@ private slots:
         cams->update_status("mea");
         tracking->update_status("mea");
         QCOMPARE(camTexts(cams), repeated("7/6", 4));
-        QCOMPARE(labelText(tracking, "bodyCount"), QStringLiteral("2"));
-        QCOMPARE(labelText(tracking, "markerCount"), QStringLiteral("9"));
+        QCOMPARE(statusLabelText(tracking, "bodyCount"), QStringLiteral("2"));
+        QCOMPARE(statusLabelText(tracking, "markerCount"), QStringLiteral("9"));
         QTRY_COMPARE(frequencyField->text(), QStringLiteral("60 Hz"));
 
         rig.setMeasuring(false);
         QCOMPARE(camTexts(cams), repeated(" - / - ", 4));
-        QCOMPARE(labelText(tracking, "bodyCount"), QStringLiteral("-"));
-        QCOMPARE(labelText(tracking, "markerCount"), QStringLiteral("-"));
+        QCOMPARE(statusLabelText(tracking, "bodyCount"), QStringLiteral("-"));
+        QCOMPARE(statusLabelText(tracking, "markerCount"), QStringLiteral("-"));
         QCOMPARE(frequencyField->text(), QStringLiteral(" - "));
         for (QTimer *timer : frequency->findChildren<QTimer *>())
             QVERIFY(!timer->isActive());
@@ -313,7 +313,7 @@ private slots:
             QVERIFY(widget->isVisibleTo(cams));
 
         rig.setMeasuring(false);
-        QCOMPARE(labelText(tracking, "bodyCount"), QStringLiteral("2"));
+        QCOMPARE(statusLabelText(tracking, "bodyCount"), QStringLiteral("2"));
         QCOMPARE(camTexts(cams), repeated("12/10", 4));
 
         // Gone bars are not called any more.
@@ -332,21 +332,21 @@ private slots:
         TrackingStatusBar *bar = new TrackingStatusBar(rig.io.get(), &rig.window);
         rig.window.addToolBar(bar);
         QCOMPARE(bar->windowTitle(), QStringLiteral("Tracking Status"));
-        QCOMPARE(labelText(bar, "bodyCount"), QStringLiteral("-"));
-        QCOMPARE(labelText(bar, "markerCount"), QStringLiteral("-"));
+        QCOMPARE(statusLabelText(bar, "bodyCount"), QStringLiteral("-"));
+        QCOMPARE(statusLabelText(bar, "markerCount"), QStringLiteral("-"));
 
         bar->update_status("mea"); // hidden
-        QCOMPARE(labelText(bar, "bodyCount"), QStringLiteral("-"));
+        QCOMPARE(statusLabelText(bar, "bodyCount"), QStringLiteral("-"));
 
         rig.window.show();
         bar->update_status("cal");
-        QCOMPARE(labelText(bar, "bodyCount"), QStringLiteral("3"));
-        QCOMPARE(labelText(bar, "markerCount"), QStringLiteral("-1"));
+        QCOMPARE(statusLabelText(bar, "bodyCount"), QStringLiteral("3"));
+        QCOMPARE(statusLabelText(bar, "markerCount"), QStringLiteral("-1"));
 
         sim.clearReceived();
         bar->update_status("none");
         bar->update_status("wait");
-        QCOMPARE(labelText(bar, "bodyCount"), QStringLiteral("3"));
+        QCOMPARE(statusLabelText(bar, "bodyCount"), QStringLiteral("3"));
         QVERIFY(sim.commands().isEmpty());
     }
 
@@ -495,10 +495,10 @@ private slots:
         QLabel *icon = bar->findChild<QLabel *>("radioIcon");
         QVERIFY(!icon->isEnabled());
         QVERIFY(samePixmap(icon, ":/images/icons/radio_dis.png"));
-        QCOMPARE(labelText(bar, "radioChannel"), QStringLiteral("-"));
+        QCOMPARE(statusLabelText(bar, "radioChannel"), QStringLiteral("-"));
 
         bar->update_status();
-        QCOMPARE(labelText(bar, "radioChannel"), channel);
+        QCOMPARE(statusLabelText(bar, "radioChannel"), channel);
         QCOMPARE(icon->isEnabled(), shownAvailable);
         QVERIFY(samePixmap(icon, shownAvailable ? ":/images/icons/radio_en.png" : ":/images/icons/radio_dis.png"));
     }
@@ -512,15 +512,15 @@ private slots:
         RadioStatusBar *bar = new RadioStatusBar(rig.io.get(), &rig.window, &rig.versions);
         QLabel *icon = bar->findChild<QLabel *>("radioIcon");
         bar->update_status();
-        QCOMPARE(labelText(bar, "radioChannel"), QStringLiteral("12"));
+        QCOMPARE(statusLabelText(bar, "radioChannel"), QStringLiteral("12"));
 
         sim.setParameter("oxawpan radio", "13 0x1A2B");
         bar->update_status();
-        QCOMPARE(labelText(bar, "radioChannel"), QStringLiteral("13"));
+        QCOMPARE(statusLabelText(bar, "radioChannel"), QStringLiteral("13"));
 
         sim.setParameter("oxawpan available", "no");
         bar->update_status();
-        QCOMPARE(labelText(bar, "radioChannel"), QStringLiteral("-"));
+        QCOMPARE(statusLabelText(bar, "radioChannel"), QStringLiteral("-"));
         QVERIFY(samePixmap(icon, ":/images/icons/radio_dis.png"));
         QVERIFY(icon->isEnabled());
     }
@@ -537,7 +537,7 @@ private slots:
 
         // The first poll comes shortly after construction; the older
         // controller's bar would have asked before it.
-        QTRY_COMPARE(labelText(bar, "radioChannel"), QStringLiteral("12"));
+        QTRY_COMPARE(statusLabelText(bar, "radioChannel"), QStringLiteral("12"));
         QCOMPARE(sim.commands().count("milvor2 get oxawpan available"), 1);
 
         StatusBarSeams::setRadioPeriodMs(20);
@@ -572,7 +572,7 @@ private slots:
             QTRY_VERIFY(sim.commands().count("milvor2 get oxawpan available") >= 4);
             QVERIFY(timer->isActive());
         }
-        QCOMPARE(labelText(bar, "radioChannel"), QStringLiteral("-"));
+        QCOMPARE(statusLabelText(bar, "radioChannel"), QStringLiteral("-"));
     }
 
     void configurationLabel_data()
@@ -598,7 +598,7 @@ private slots:
             sim.setParameter("config desc", description);
         }
         AppStatusBar *bar = new AppStatusBar(rig.io.get(), &rig.window);
-        QCOMPARE(labelText(bar, "configurationLabel"), shown);
+        QCOMPARE(statusLabelText(bar, "configurationLabel"), shown);
     }
 
     void configurationLabelFollowsChanges()
@@ -608,7 +608,7 @@ private slots:
         sim.setParameter("config desc", "\"second\"");
         sim.setParameter("system hostname", "other-host");
         bar->update_status();
-        QCOMPARE(labelText(bar, "configurationLabel"),
+        QCOMPARE(statusLabelText(bar, "configurationLabel"),
                  QStringLiteral("Configuration 'second' on Controller 'other-host'"));
     }
 
@@ -620,13 +620,13 @@ private slots:
         rig.window.show();
 
         bar->showMessage(QStringLiteral("measurement started"), 100);
-        QCOMPARE(labelText(bar, "messageLabel"), QStringLiteral("measurement started"));
-        QTRY_COMPARE(labelText(bar, "messageLabel"), QString());
+        QCOMPARE(statusLabelText(bar, "messageLabel"), QStringLiteral("measurement started"));
+        QTRY_COMPARE(statusLabelText(bar, "messageLabel"), QString());
 
         bar->showMessage(QStringLiteral("<b>bold</b> text"));
-        QCOMPARE(labelText(bar, "messageLabel"), QStringLiteral("<b>bold</b> text"));
+        QCOMPARE(statusLabelText(bar, "messageLabel"), QStringLiteral("<b>bold</b> text"));
         bar->clearMessage();
-        QCOMPARE(labelText(bar, "messageLabel"), QString());
+        QCOMPARE(statusLabelText(bar, "messageLabel"), QString());
     }
 };
 

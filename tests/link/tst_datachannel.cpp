@@ -35,7 +35,7 @@ public:
 // The connection set up as the main program does it: data port given to the
 // controller as the "chmon" destination, then the wanted kinds switched on.
 // Subscribers must outlive the connection: declare them before the fixture.
-struct Fixture : SimConnection
+struct DataChannelFixture : SimConnection
 {
     RecordingRequester sync;
     int syncCount = 0;
@@ -74,7 +74,7 @@ struct Fixture : SimConnection
         return QTest::qWaitFor([this] { return sync.lines().size() >= syncCount; }, 5000);
     }
 
-    ~Fixture()
+    ~DataChannelFixture()
     {
         // sync goes before the connection's data thread.
         if (io)
@@ -196,7 +196,7 @@ private slots:
     void deliversExactKinds()
     {
         RecordingRequester sixD, sixDmt, sixDmt2, twoKinds, ts, prefix;
-        Fixture f;
+        DataChannelFixture f;
         QVERIFY(f.connect());
         QVERIFY(f.subscribeSync());
         QCOMPARE(f.io->subscribeData("6d", &sixD), 0);
@@ -243,7 +243,7 @@ private slots:
         std::vector<std::unique_ptr<RecordingRequester>> requesters;
         for (int i = 0; i < kinds.size(); ++i)
             requesters.emplace_back(new RecordingRequester);
-        Fixture f;
+        DataChannelFixture f;
         f.sim.setBodyCount(3);
         f.sim.setMarkerCount(5);
         f.sim.setFrameRate(100);
@@ -294,7 +294,7 @@ private slots:
     void threadFollowsMeasurementAndSubscriptions()
     {
         RecordingRequester r;
-        Fixture f;
+        DataChannelFixture f;
         QVERIFY(f.connect());
         QCOMPARE(f.io->subscribeData("6d", &r), 0);
         QVERIFY(!f.io->isDataThreadRunning()); // no measurement, no thread
@@ -336,7 +336,7 @@ private slots:
             entered.release();
             gate.tryAcquire(1, 10000);
         };
-        Fixture f;
+        DataChannelFixture f;
         QVERIFY(f.connect());
         QCOMPARE(f.io->subscribeData("block", &blocker), 0);
         QCOMPARE(f.io->subscribeData("seq", &seq), 0);
@@ -358,7 +358,7 @@ private slots:
     {
         HookRequester changer;
         RecordingRequester other;
-        Fixture f;
+        DataChannelFixture f;
         QVERIFY(f.connect());
         QVERIFY(f.subscribeSync());
         std::atomic<int> results{0};
@@ -397,7 +397,7 @@ private slots:
             RecordingRequester sixD;
             HookRequester slow;
             slow.onData = [](const char *, const char *) { QThread::usleep(500); };
-            Fixture f;
+            DataChannelFixture f;
             f.sim.setBodyCount(10);
             f.sim.setMarkerCount(20);
             f.sim.setFrameRate(1000);
@@ -432,7 +432,7 @@ private slots:
     {
         QFETCH(QString, version);
         QFETCH(bool, sent);
-        Fixture f;
+        DataChannelFixture f;
         QVERIFY(f.connect());
         f.sim.setParameter("system version", version);
         f.sim.clearReceived();

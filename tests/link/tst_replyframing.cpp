@@ -133,7 +133,7 @@ std::string answerOf(const std::string &command)
     return "milvor2 set " + parameter + ' ' + (it == values.end() ? "0" : it->second);
 }
 
-std::string withNul(const std::string &text)
+std::string framedWithNul(const std::string &text)
 {
     return text + '\0';
 }
@@ -141,7 +141,7 @@ std::string withNul(const std::string &text)
 // How the reply is cut into segments.
 std::vector<RawController::Piece> inPieces(const std::string &reply, const QString &layout)
 {
-    const std::string whole = withNul(reply);
+    const std::string whole = framedWithNul(reply);
     if (layout == "whole")
         return {{whole, 0}};
     if (layout == "halves") {
@@ -153,7 +153,7 @@ std::vector<RawController::Piece> inPieces(const std::string &reply, const QStri
     if (layout == "three pieces")
         return {{whole.substr(0, 5), 0}, {whole.substr(5, 10), 30}, {whole.substr(15), 30}};
     if (layout == "with a stray reply behind") // not to be taken for the next command's
-        return {{whole + withNul("milvor2 set status active mea"), 0}};
+        return {{whole + framedWithNul("milvor2 set status active mea"), 0}};
     return {};
 }
 
@@ -337,7 +337,7 @@ void TestReplyFraming::anOverlongReplyCostsOneCommand()
 void TestReplyFraming::aPieceThatCameLateIsTakenBySecondWait()
 {
     RawController controller([&](const std::string &command) {
-        const std::string reply = withNul(answerOf(command));
+        const std::string reply = framedWithNul(answerOf(command));
         if (command == "milvor2 get system hostname")
             return std::vector<RawController::Piece>{{reply.substr(0, 12), 0}, {reply.substr(12), 400}};
         return std::vector<RawController::Piece>{{reply, 0}};

@@ -10,7 +10,7 @@ namespace {
 const QHostAddress kController(QStringLiteral("127.0.0.1"));
 const QHostAddress kStranger(QStringLiteral("127.0.0.2"));
 
-uint16_t localPort(const SocketHolder &socket)
+uint16_t questionLocalPort(const SocketHolder &socket)
 {
     uint16_t port = 0;
     return sockioLocalAddress(socket.get(), nullptr, &port) == 0 ? port : 0;
@@ -74,7 +74,7 @@ private slots:
         QVERIFY(stranger.bind(kStranger, 0));
         SocketHolder asker;
         QCOMPARE(asker.openUdp(0, SOCKIO_UDP_ANY_PORT), 0);
-        const uint16_t askerPort = localPort(asker);
+        const uint16_t askerPort = questionLocalPort(asker);
         QVERIFY(askerPort != 0);
 
         // The stranger's datagram comes first.
@@ -118,13 +118,13 @@ private slots:
             QVERIFY(!holder.isOpen());
             QCOMPARE(holder.close(), 0);
             QCOMPARE(holder.openUdp(0, SOCKIO_UDP_ANY_PORT), 0);
-            const uint16_t first = localPort(holder);
+            const uint16_t first = questionLocalPort(holder);
             QVERIFY(first != 0);
             QUdpSocket taken;
             QVERIFY(!taken.bind(QHostAddress::AnyIPv4, first));
 
             QCOMPARE(holder.openUdp(0, SOCKIO_UDP_ANY_PORT), 0);
-            second = localPort(holder);
+            second = questionLocalPort(holder);
             QVERIFY(second != 0 && second != first);
             QUdpSocket freed;
             QVERIFY(freed.bind(QHostAddress::AnyIPv4, first));

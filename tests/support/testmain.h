@@ -13,17 +13,33 @@ void prepareEnvironment();
 QString homePath();
 }
 
-// Like QTEST_MAIN, but with the C numeric locale and a temporary home.
-#define MILVOR2_TEST_MAIN(TestObject)                 \
-    int main(int argc, char **argv)                   \
-    {                                                 \
-        QApplication app(argc, argv);                 \
-        useCNumericLocale();                          \
-        TestSupport::prepareEnvironment();            \
-        app.setAttribute(Qt::AA_Use96Dpi, true);      \
-        TestObject tc;                                \
-        QTEST_SET_MAIN_SOURCE_PATH                    \
-        return QTest::qExec(&tc, argc, argv);         \
+namespace TestSupport {
+using TestRunner = int (*)(int argc, char **argv);
+// Test files are linked several to one executable; each registers its
+// runner under its file name ("tst_x") before main runs.
+bool registerTest(const char *sourceFile, TestRunner run);
+// main of every test executable: runs the test named by the first
+// argument (the only one when there is just one), the rest go to QTest.
+// "-tests" lists the names.
+int runRegisteredTest(int argc, char **argv);
+}
+
+// Like QTEST_MAIN, but with the C numeric locale and a temporary home, and
+// registered under the file's name instead of defining main.
+#define MILVOR2_TEST_MAIN(TestObject)                                                     \
+    namespace {                                                                           \
+    int milvor2RunTest##TestObject(int argc, char **argv)                                 \
+    {                                                                                     \
+        QApplication app(argc, argv);                                                     \
+        useCNumericLocale();                                                              \
+        TestSupport::prepareEnvironment();                                                \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                          \
+        TestObject tc;                                                                    \
+        QTEST_SET_MAIN_SOURCE_PATH                                                        \
+        return QTest::qExec(&tc, argc, argv);                                             \
+    }                                                                                     \
+    const bool milvor2Registered##TestObject =                                            \
+        TestSupport::registerTest(__FILE__, milvor2RunTest##TestObject);                  \
     }
 
 #endif

@@ -21,7 +21,7 @@ uint32_t ipOf(const char *dotted)
 
 // Every controller address maps to the loopback broadcast: no packet of these
 // tests can leave the machine.
-QList<WakeAddressEntry> loopbackOnly()
+QList<WakeAddressEntry> wakeLoopbackOnly()
 {
     WakeAddressEntry entry;
     entry.broadcast = kLoopbackBroadcast;
@@ -79,7 +79,7 @@ private slots:
 void TestWakeOnLan::init()
 {
     ConnectSeams::reset();
-    ConnectSeams::setWakeAddressEntrySource(loopbackOnly);
+    ConnectSeams::setWakeAddressEntrySource(wakeLoopbackOnly);
     ConnectSeams::setWakePorts({9});   // replaced by a listener's port where one listens
 }
 

@@ -168,10 +168,10 @@ private:
     QList<Question> m_questions;
 };
 
-QList<LocalNetwork> g_networks;
-QList<LocalNetwork> testNetworks()
+QList<LocalNetwork> g_netnsNetworks;
+QList<LocalNetwork> netnsTestNetworks()
 {
-    return g_networks;
+    return g_netnsNetworks;
 }
 
 } // namespace
@@ -331,8 +331,8 @@ void TestTrackboxScannerNetns::failedSendEndsScan()
 {
     // The first question goes out and is answered; the second has no route
     // on the scan side, so the scan collects nothing at all.
-    g_networks = {{ScanAddress, Broadcast}, {"10.250.0.1", "10.250.0.255"}};
-    TrackboxScanner::setLocalNetworkSource(testNetworks);
+    g_netnsNetworks = {{ScanAddress, Broadcast}, {"10.250.0.1", "10.250.0.255"}};
+    TrackboxScanner::setLocalNetworkSource(netnsTestNetworks);
     const int before = m_responder->questions().size();
 
     TrackboxScanner scanner(50105);

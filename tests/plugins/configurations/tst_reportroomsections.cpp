@@ -10,7 +10,7 @@ namespace {
 
 using Writer = std::function<void(ExportConfiguration &)>;
 
-QString blanks(int n)
+QString roomBlanks(int n)
 {
     return QString(n, ' ');
 }
@@ -413,11 +413,11 @@ private slots:
                         {"spacelearn last_cam_residual c03", "@error"}}
             << QStringList{"--------------------------", LastHead, LastRule,
                            "Last room calibration camera model/serial: Error -32",
-                           "c01      | " + blanks(16) + "| " + blanks(16) + "| 0.081           | 1200            ",
+                           "c01      | " + roomBlanks(16) + "| " + roomBlanks(16) + "| 0.081           | 1200            ",
                            "Last room calibration camera model description: Error -32",
-                           "c02      | " + blanks(16) + "| 30412           | 0.0942          | 1187            ",
+                           "c02      | " + roomBlanks(16) + "| 30412           | 0.0942          | 1187            ",
                            "Last room calibration camera residual: Error -32",
-                           "c03      | ARC-3 compact   | 20977           | " + blanks(16) + "| " + blanks(16), ""}
+                           "c03      | ARC-3 compact   | 20977           | " + roomBlanks(16) + "| " + roomBlanks(16), ""}
             << QStringList{};
         QTest::newRow("long cells are not cut")
             << "v1.21"

@@ -64,7 +64,6 @@ struct FlatviewFixture
     }
 };
 
-#endif
 
 #include "cameranode.h"
 #include "camerastatusrecord.h"
@@ -158,3 +157,5 @@ inline int countColour(const QImage &image, const QRect &rect, QRgb colour)
     }
     return n;
 }
+
+#endif

@@ -5,7 +5,7 @@
 
 namespace {
 
-bool near(double a, double b, double tolerance = 1e-4)
+bool skipNear(double a, double b, double tolerance = 1e-4)
 {
     return std::fabs(a - b) <= tolerance;
 }
@@ -15,7 +15,7 @@ bool nearPoints(const QVector<QPointF> &got, const QVector<QPointF> &want)
     if (got.size() != want.size())
         return false;
     for (int i = 0; i < got.size(); ++i) {
-        if (!near(got.at(i).x(), want.at(i).x()) || !near(got.at(i).y(), want.at(i).y()))
+        if (!skipNear(got.at(i).x(), want.at(i).x()) || !skipNear(got.at(i).y(), want.at(i).y()))
             return false;
     }
     return true;
@@ -254,7 +254,7 @@ private slots:
         node->setEditMode(true);
         QCOMPARE(node->areaItems().size(), 1);
         const QRectF r = node->areaItems().first()->sensorRect();
-        QVERIFY(near(r.x(), 0.1) && near(r.y(), 0.2) && near(r.width(), 0.2) && near(r.height(), 0.2));
+        QVERIFY(skipNear(r.x(), 0.1) && skipNear(r.y(), 0.2) && skipNear(r.width(), 0.2) && skipNear(r.height(), 0.2));
         node->saveAreas();
         node->setEditMode(false);
         QCOMPARE(a.f.commands(), QStringList({"milvor2 set camera static_reflex_skip c01 no",
@@ -291,11 +291,11 @@ private slots:
         QCOMPARE(pieces.size(), 4);
         const QRectF &top = pieces.at(0), &left = pieces.at(1), &right = pieces.at(2), &bottom = pieces.at(3);
         const double pixel = 1.0 / 370; // a pixel of the image's height
-        QVERIFY(near(top.x(), 0.2, pixel) && near(top.y(), 0.2, pixel) && near(top.width(), 0.4, 2 * pixel));
-        QVERIFY(near(top.bottom(), 0.3, 2 * pixel));
-        QVERIFY(near(left.y(), right.y()) && left.x() < right.x());
-        QVERIFY(near(left.right(), 0.3, 2 * pixel) && near(right.x(), 0.4, 2 * pixel));
-        QVERIFY(near(bottom.y(), 0.4, 2 * pixel) && near(bottom.width(), top.width()));
+        QVERIFY(skipNear(top.x(), 0.2, pixel) && skipNear(top.y(), 0.2, pixel) && skipNear(top.width(), 0.4, 2 * pixel));
+        QVERIFY(skipNear(top.bottom(), 0.3, 2 * pixel));
+        QVERIFY(skipNear(left.y(), right.y()) && left.x() < right.x());
+        QVERIFY(skipNear(left.right(), 0.3, 2 * pixel) && skipNear(right.x(), 0.4, 2 * pixel));
+        QVERIFY(skipNear(bottom.y(), 0.4, 2 * pixel) && skipNear(bottom.width(), top.width()));
 
         const QRectF apart(0.7, 0.7, 0.1, 0.1);
         QCOMPARE(a.node()->subtractRect(apart, QRectF(0.1, 0.1, 0.1, 0.1)), QVector<QRectF>{apart});

@@ -13,7 +13,7 @@
 // the operator plays it.
 namespace {
 
-const char Radio417[] = "oxawpan 0x00c7 0x0021 00417";
+const char SettingsRadio417[] = "oxawpan 0x00c7 0x0021 00417";
 const char Radio9021[] = "oxawpan 0x00c7 0x0022 09021";
 
 template <typename T>
@@ -71,7 +71,7 @@ private slots:
     void cancelUndoesNumberAndAssignmentsInOrder()
     {
         HovrikFixture f;
-        setHovrikBodies(f.sim, {Radio417, "hovrik1 tty01"});
+        setHovrikBodies(f.sim, {SettingsRadio417, "hovrik1 tty01"});
         QVERIFY(f.start());
         HovrikSettingsDlg dialog(f.io.get(), nullptr, &f.versions);
         QStringList atOpening;
@@ -93,7 +93,7 @@ private slots:
         QCOMPARE(atOpening, QStringList());
         QCOMPARE(f.sets(), (QStringList{"milvor2 set hovrik number_of_devices 4", "milvor2 set hovrik device b04 none",
                                         "milvor2 set hovrik number_of_devices 4", "milvor2 set hovrik number_of_devices 2",
-                                        QString("milvor2 set hovrik device b01 ") + Radio417,
+                                        QString("milvor2 set hovrik device b01 ") + SettingsRadio417,
                                         "milvor2 set hovrik device b02 hovrik1 tty01"}));
         QVERIFY(!dialog.isVisible());
         QCOMPARE(f.events.texts(), QStringList());
@@ -102,7 +102,7 @@ private slots:
     void selectAndDeselect()
     {
         HovrikFixture f;
-        setHovrikBodies(f.sim, {Radio417, "none"});
+        setHovrikBodies(f.sim, {SettingsRadio417, "none"});
         QVERIFY(f.start());
         HovrikSettingsDlg dialog(f.io.get(), nullptr, &f.versions);
         runDialog(dialog, [&](QWidget *d) {
@@ -142,7 +142,7 @@ private slots:
     void deviceSelectedAndDeselectedLeavesNoUndo()
     {
         HovrikFixture f;
-        setHovrikBodies(f.sim, {Radio417, "none"});
+        setHovrikBodies(f.sim, {SettingsRadio417, "none"});
         QVERIFY(f.start());
         HovrikSettingsDlg dialog(f.io.get(), nullptr, &f.versions);
         runDialog(dialog, [&](QWidget *d) {
@@ -156,7 +156,7 @@ private slots:
             child<QPushButton>(d, "pushButton_cancel")->click();
         });
         QCOMPARE(f.sets(), (QStringList{"milvor2 set hovrik number_of_devices 2",
-                                        QString("milvor2 set hovrik device b01 ") + Radio417,
+                                        QString("milvor2 set hovrik device b01 ") + SettingsRadio417,
                                         "milvor2 set hovrik device b02 none"}));
     }
 
@@ -181,7 +181,7 @@ private slots:
     {
         HovrikFixture f;
         f.sim.setParameter("config is_changeable", "no");
-        setHovrikBodies(f.sim, {Radio417});
+        setHovrikBodies(f.sim, {SettingsRadio417});
         setMultiUser(f.sim, {true, true, true, false});
         QVERIFY(f.start());
         QWidget parent;
@@ -206,7 +206,7 @@ private slots:
     {
         HovrikFixture f;
         f.setProtocol(0, 5);
-        setHovrikBodies(f.sim, {Radio417});
+        setHovrikBodies(f.sim, {SettingsRadio417});
         QVERIFY(f.start());
         HovrikSettingsDlg dialog(f.io.get(), nullptr, &f.versions);
         runDialog(dialog, [&](QWidget *d) {
@@ -261,7 +261,7 @@ private slots:
         HovrikFixture f;
         QStringList devices;
         for (int i = 0; i < maxima.size(); ++i)
-            devices << (i == 0 ? QString(Radio417) : QString(Radio9021));
+            devices << (i == 0 ? QString(SettingsRadio417) : QString(Radio9021));
         setHovrikBodies(f.sim, devices);
         for (int i = 0; i < maxima.size(); ++i) {
             SimHovrikTargets t;

@@ -7,7 +7,7 @@ namespace {
 
 const int Sensor = 3, Battery = 10, Temperature = 11;
 
-QTableWidget *table6d(Readout &r)
+QTableWidget *sensorTable6d(Readout &r)
 {
     return r.findChild<QTableWidget *>(QStringLiteral("tableWidget6d"));
 }
@@ -62,7 +62,7 @@ private slots:
         // Not shown: a shown view lays its cell widgets out and shows them
         // again, and the hidden state is what is checked here.
         Readout r(f.io.get(), nullptr, &f.versions, "v2.2.2");
-        QTableWidget *t = table6d(r);
+        QTableWidget *t = sensorTable6d(r);
         QVERIFY(t->isColumnHidden(Sensor));
         QVERIFY(f.startMeasurement());
         for (int c : {Sensor, Battery, Temperature})
@@ -145,7 +145,7 @@ private slots:
         for (int i = 0; i < 30; ++i)
             poll(r);
         QCOMPARE(r.sensorPollTimer().interval(), 4000);
-        QCOMPARE(cellBackground(table6d(r), 1, Sensor), QColor(Qt::red));
+        QCOMPARE(cellBackground(sensorTable6d(r), 1, Sensor), QColor(Qt::red));
         SimReadoutBody a, b;
         a.id = 0;
         b.id = 1;
@@ -176,7 +176,7 @@ private slots:
         Readout r(f.io.get(), nullptr, &f.versions, "v2.2.2");
         QVERIFY(f.startMeasurement());
         QCOMPARE(f.commands().filter("inertial"), QStringList());
-        QTableWidget *t = table6d(r);
+        QTableWidget *t = sensorTable6d(r);
         QVERIFY(t->isColumnHidden(Sensor));
         QCOMPARE(t->item(1, Sensor)->data(Qt::UserRole).toString(), QString("none"));
         QVERIFY(!r.sensorPollTimer().isActive());
@@ -193,7 +193,7 @@ private slots:
         QVERIFY(f.start());
         Readout r(f.io.get(), nullptr, &f.versions, "v2.2.2");
         QVERIFY(f.startMeasurement());
-        QVERIFY(table6d(r)->isColumnHidden(Sensor));
+        QVERIFY(sensorTable6d(r)->isColumnHidden(Sensor));
         QVERIFY(!r.sensorPollTimer().isActive());
         QCOMPARE(f.commands().filter("inertial body_of_sensor").size(), 2);
     }

@@ -1,5 +1,6 @@
 #include "bodyadjustmentmessagereceiver.h"
 #include "bodytable.h"
+#include "mathprint.h"
 #include "setaxisdialog.h"
 #include "testmain.h"
 
@@ -10,7 +11,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-Q_DECLARE_METATYPE(QVector<bsVector>)
 Q_DECLARE_METATYPE(QVector<abcBody::Emission>)
 
 namespace {

@@ -13,7 +13,7 @@ const double notANumber = std::numeric_limits<double>::quiet_NaN();
 const double rootHalfLow = 0.7071067811865475;
 const double rootHalfHigh = 0.7071067811865476;
 
-bsMatrix translation(double x, double y, double z)
+bsMatrix bsTranslation(double x, double y, double z)
 {
     bsMatrix m;
     m.setIdentity();
@@ -162,7 +162,7 @@ void TestBsMath::fromMatrix()
 void TestBsMath::productAppliesRightFactorFirst()
 {
     const bsMatrix turn = bsQuaternion(90, bsVector(0, 0, 1)).toMatrix();
-    const bsMatrix shift = translation(1, 2, 3);
+    const bsMatrix shift = bsTranslation(1, 2, 3);
     // Turn first, then shift: (1, 0, 0) -> (0, 1, 0) -> (1, 3, 3).
     QVERIFY(nearVector((shift * turn).transformPoint(bsVector(1, 0, 0)), bsVector(1, 3, 3)));
     // Shift first, then turn: (1, 0, 0) -> (2, 2, 3) -> (-2, 2, 3).
@@ -170,7 +170,7 @@ void TestBsMath::productAppliesRightFactorFirst()
 
     bsMatrix squared = shift;
     squared *= squared;
-    COMPARE_MATRIX(squared, translation(2, 4, 6));
+    COMPARE_MATRIX(squared, bsTranslation(2, 4, 6));
     bsMatrix m = turn;
     m *= shift;
     COMPARE_MATRIX(m, turn * shift);
@@ -226,10 +226,10 @@ void TestBsMath::transformPoint()
 
 void TestBsMath::rigidInverse()
 {
-    bsMatrix shift = translation(1, 2, 3);
+    bsMatrix shift = bsTranslation(1, 2, 3);
     shift.at(3, 3) = 5;
     const bsMatrix before = shift;
-    bsMatrix expected = translation(-1, -2, -3);
+    bsMatrix expected = bsTranslation(-1, -2, -3);
     expected.at(3, 3) = 5;
     COMPARE_MATRIX(shift.rigidInverse(), expected);
     COMPARE_MATRIX(shift, before);
@@ -269,7 +269,7 @@ void TestBsMath::poseCopyPassesThroughMatrix()
     QCOMPARE(assigned.userData, static_cast<void *>(&marker));
 
     const bsMatrix m = source.toMatrix();
-    COMPARE_MATRIX(m, translation(1, 2, 3));
+    COMPARE_MATRIX(m, bsTranslation(1, 2, 3));
     const bsPose fromMatrix(m);
     QCOMPARE(fromMatrix.userData, nullptr);
     QCOMPARE(fromMatrix.position, bsVector(1, 2, 3));
@@ -281,7 +281,7 @@ void TestBsMath::identityAndZero()
     const bsMatrix unit = matrixFromRows({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1});
     COMPARE_MATRIX(bsMatrix::identity(), unit);
     QCOMPARE(&bsMatrix::identity(), &bsMatrix::identity());
-    bsMatrix m = translation(4, 5, 6);
+    bsMatrix m = bsTranslation(4, 5, 6);
     COMPARE_MATRIX(m.setIdentity(), unit);
     // Column-major storage, as OpenGL reads it.
     m.at(1, 3) = 42;

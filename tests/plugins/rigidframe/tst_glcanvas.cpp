@@ -10,7 +10,7 @@
 #include <QSignalSpy>
 
 namespace {
-const QVector<bsVector> fourMarkers = {bsVector(0, 0, 0), bsVector(100, 0, 0), bsVector(0, 100, 0),
+const QVector<bsVector> canvasFourMarkers = {bsVector(0, 0, 0), bsVector(100, 0, 0), bsVector(0, 100, 0),
                                        bsVector(0, 0, 100)};
 
 // "m2" is marker 2, "l0" line 0, "-" empty space.
@@ -142,7 +142,7 @@ void TestGLCanvas::onlineKeepsItsOwnCamera()
 {
     GLCanvas canvas;
     canvas.initView();
-    QVERIFY(canvas.loadBody(fourMarkers, {}));
+    QVERIFY(canvas.loadBody(canvasFourMarkers, {}));
     canvas.rotateView(30, 20, 10);
     canvas.translateView(5, 6, 7);
     const bsPose offline = canvas.viewPose();
@@ -201,7 +201,7 @@ void TestGLCanvas::selection()
     QFETCH(bool, line);
     QFETCH(bool, deleteLine);
     GLCanvas canvas;
-    QVERIFY(canvas.loadBody(fourMarkers, {}));
+    QVERIFY(canvas.loadBody(canvasFourMarkers, {}));
     canvas.handleSelection(part(canvas, "m2"));
     canvas.handleSelection(part(canvas, "m3"));
     canvas.introduceLine();
@@ -221,7 +221,7 @@ void TestGLCanvas::selection()
 void TestGLCanvas::selectedMarkerId()
 {
     GLCanvas canvas;
-    QVERIFY(canvas.loadBody(fourMarkers, {}));
+    QVERIFY(canvas.loadBody(canvasFourMarkers, {}));
     QCOMPARE(canvas.selectedMarkerId(), -1);
     click(canvas, "m2");
     QCOMPARE(canvas.selectedMarkerId(), 2);
@@ -231,7 +231,7 @@ void TestGLCanvas::selectedMarkerId()
     click(canvas, "l0");
     QCOMPARE(canvas.selectedMarkerId(), -1);
     // Loading clears the selection before the old parts go.
-    QVERIFY(canvas.loadBody(fourMarkers, {}));
+    QVERIFY(canvas.loadBody(canvasFourMarkers, {}));
     QVERIFY(canvas.selection().isEmpty());
 }
 
@@ -320,7 +320,7 @@ void TestGLCanvas::ctrlDragPans()
 {
     GLCanvas canvas;
     canvas.initView();
-    QVERIFY(canvas.loadBody(fourMarkers, {}));
+    QVERIFY(canvas.loadBody(canvasFourMarkers, {}));
     connect(&canvas, &GLCanvas::storeViewRequest, &canvas, &GLCanvas::saveCurrentView);
     QSignalSpy store(&canvas, &GLCanvas::storeViewRequest);
     sendMouse(canvas, QEvent::MouseButtonPress, QPoint(50, 50), Qt::LeftButton, Qt::ControlModifier);
@@ -350,7 +350,7 @@ void TestGLCanvas::historySignals()
 {
     GLCanvas canvas;
     StateSpies spies(&canvas);
-    QVERIFY(canvas.loadBody(fourMarkers, {}));
+    QVERIFY(canvas.loadBody(canvasFourMarkers, {}));
     QCOMPARE(last(spies.undo), 0);
     QCOMPARE(last(spies.redo), 0);
 
@@ -383,7 +383,7 @@ void TestGLCanvas::historySignals()
 void TestGLCanvas::originOnDisplayedOriginCommitsNothing()
 {
     GLCanvas canvas;
-    QVERIFY(canvas.loadBody(fourMarkers, {}));
+    QVERIFY(canvas.loadBody(canvasFourMarkers, {}));
     click(canvas, "m0");
     QSignalSpy undo(&canvas, &GLCanvas::canUndo);
     canvas.setOriginToMarker();
@@ -394,7 +394,7 @@ void TestGLCanvas::originOnDisplayedOriginCommitsNothing()
 void TestGLCanvas::linesFromSelection()
 {
     GLCanvas canvas;
-    QVERIFY(canvas.loadBody(fourMarkers, {}));
+    QVERIFY(canvas.loadBody(canvasFourMarkers, {}));
     click(canvas, "m0 m1");
     QSignalSpy line(&canvas, &GLCanvas::canIntroduceLine);
     canvas.introduceLine();
@@ -502,7 +502,7 @@ void TestGLCanvas::presetsWithoutTripleDoNothing()
 void TestGLCanvas::roomPresets()
 {
     GLCanvas canvas;
-    QVERIFY(canvas.loadBody(fourMarkers, {}));
+    QVERIFY(canvas.loadBody(canvasFourMarkers, {}));
     const bsMatrix room = bsQuaternion(30, bsVector(0, 0, 1)).toMatrix();
     canvas.setRoomOrientation(room);
     canvas.setParallelAxes(); // offline: nothing

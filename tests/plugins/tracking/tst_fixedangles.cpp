@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString ErrorReply = "milvor2 err -2 \"unknown parameter\"";
+const QString FixedAnglesErrorReply = "milvor2 err -2 \"unknown parameter\"";
 
 SimTrackedBody angled(const QString &name, const QString &fixedAngle, bool calibrated = true,
                       const QString &targetType = "tt_std")
@@ -170,9 +170,9 @@ private slots:
     {
         AnglesFixture f;
         setTrackedBodies(f.sim, "standard", {angled("wand", "yes 10 yes 11 yes 12"), angled("second", "yes 5 no 0 no 0")});
-        f.sim.overrideReply("milvor2 get body desc standard b02", ErrorReply.toLatin1());
-        f.sim.overrideReply("milvor2 get standard fixed_angle b02", ErrorReply.toLatin1());
-        f.sim.overrideReply("milvor2 get body target_type standard b01", ErrorReply.toLatin1());
+        f.sim.overrideReply("milvor2 get body desc standard b02", FixedAnglesErrorReply.toLatin1());
+        f.sim.overrideReply("milvor2 get standard fixed_angle b02", FixedAnglesErrorReply.toLatin1());
+        f.sim.overrideReply("milvor2 get body target_type standard b01", FixedAnglesErrorReply.toLatin1());
         QVERIFY(f.open());
         f.run([&] {
             // Nothing of the body before shows in a failed read.

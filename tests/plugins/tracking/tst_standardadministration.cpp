@@ -21,7 +21,7 @@ namespace {
 
 enum Col { Id, Active, Name, Model, DeviceId, Calibration, Filter, Delete, Reset };
 
-const QString Sensor = QStringLiteral("oxa imu3 '00B4417A'");
+const QString StandardSensor = QStringLiteral("oxa imu3 '00B4417A'");
 
 SimBodyExtras extras(bool active = true)
 {
@@ -37,7 +37,7 @@ SimTrackedBody body(const QString &desc, bool calibrated = true, const SimBodyEx
     return b;
 }
 
-SimBodyExtras withSensor(const QString &sensor = Sensor)
+SimBodyExtras withSensor(const QString &sensor = StandardSensor)
 {
     SimBodyExtras e;
     e.inertialSensor = sensor;
@@ -77,12 +77,12 @@ public:
     void writeNumber(const QString &, int) override {}
 };
 
-struct TabFixture : TrackingFixture
+struct StandardTabFixture : TrackingFixture
 {
     std::unique_ptr<StandardAdministration> tab;
     std::unique_ptr<QSignalSpy> selections;
 
-    TabFixture() { setInertialSensor(sim, {Sensor, "IMU-3", true, true, "none"}); }
+    StandardTabFixture() { setInertialSensor(sim, {StandardSensor, "IMU-3", true, true, "none"}); }
 
     // Builds the tab, shows it and reads the controller as the dialog's
     // first run does; then forgets the commands and events so far.
@@ -162,7 +162,7 @@ private slots:
         QTest::newRow("library again") << r << "Target Library, re-calibrated";
         r.recalibrated = false;
         QTest::newRow("library") << r << "Target Library";
-        r.inertialSensor = Sensor;
+        r.inertialSensor = StandardSensor;
         QTest::newRow("optical") << r << "Optical";
         r.handEye = true;
         QTest::newRow("full") << r << "Full";
@@ -182,7 +182,7 @@ private slots:
         QTest::addColumn<QString>("sensor");
         QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("device");
-        QTest::newRow("three words") << Sensor << "oxa imu3" << "00B4417A";
+        QTest::newRow("three words") << StandardSensor << "oxa imu3" << "00B4417A";
         QTest::newRow("two words") << "oxa imu3" << "oxa imu3" << "";
         QTest::newRow("none") << "" << "" << "";
     }
@@ -198,7 +198,7 @@ private slots:
 
     void tableShowsStateIconsAndFilter()
     {
-        TabFixture f;
+        StandardTabFixture f;
         SimBodyExtras hybridFilter = withSensor();
         hybridFilter.filterEnabled = true;
         hybridFilter.filterPreset = "preset6d_hybrid_custom";
@@ -248,7 +248,7 @@ private slots:
 
     void sensorBodiesResetWhileTheWarmupIsStopped()
     {
-        TabFixture f;
+        StandardTabFixture f;
         f.sim.setParameter("inertial warmup", "no");
         setTrackedBodies(f.sim, "standard", {body("hybrid", true, withSensor())});
         QVERIFY(f.open());
@@ -269,7 +269,7 @@ private slots:
                                       << "Error: Unable to get recalibrated state of body standard b01";
         QTest::newRow("sensor") << "milvor2 get body inertial_sensor standard b01"
                                 << "Error: Unable to get inertial sensor of body standard b01";
-        QTest::newRow("hand-eye") << "milvor2 get inertial sensor_handeye" << "Error: Unable to get handeye status of sensor " + Sensor;
+        QTest::newRow("hand-eye") << "milvor2 get inertial sensor_handeye" << "Error: Unable to get handeye status of sensor " + StandardSensor;
         QTest::newRow("number") << "milvor2 get body number_of_bodies" << "Error: Unable to get number of standard bodies";
         QTest::newRow("maximum") << "milvor2 get standard max_number_of_bodies"
                                  << "Error: Unable to get max number of standard bodies";
@@ -279,7 +279,7 @@ private slots:
     {
         QFETCH(QString, read);
         QFETCH(QString, event);
-        TabFixture f;
+        StandardTabFixture f;
         setTrackedBodies(f.sim, "standard", {body("hybrid", true, withSensor())});
         QVERIFY(f.open());
         f.sim.overrideReply(read, "milvor2 err -2 \"unknown parameter\"");
@@ -289,7 +289,7 @@ private slots:
 
     void failedCalibratedReadCountsAsNotCalibrated()
     {
-        TabFixture f;
+        StandardTabFixture f;
         QVERIFY(f.open());
         QCOMPARE(f.tab->calibrationText("standard", 0), QString("Custom"));
         f.sim.overrideReply("milvor2 get body calibrated standard b01", "milvor2 err -2 \"unknown parameter\"");
@@ -300,7 +300,7 @@ private slots:
 
     void earlyProtocolReadsNoBody()
     {
-        TabFixture f;
+        StandardTabFixture f;
         f.setProtocol(0, 2);
         QVERIFY(f.connect());
         StandardAdministration tab(f.io.get(), nullptr, &f.versions);
@@ -318,7 +318,7 @@ private slots:
 
     void activeBoxSetsCalibratedBodiesOnly()
     {
-        TabFixture f;
+        StandardTabFixture f;
         setTrackedBodies(f.sim, "standard", {body("wand"), body("", false, extras(false))});
         QVERIFY(f.open());
         f.cell(0, Active)->setCheckState(Qt::Unchecked);
@@ -334,7 +334,7 @@ private slots:
 
     void refusedActiveIsReportedAndKeptInTheRow()
     {
-        TabFixture f;
+        StandardTabFixture f;
         QVERIFY(f.open());
         f.sim.overrideReply("milvor2 set body active", "milvor2 err -5 \"refused\"");
         f.cell(0, Active)->setCheckState(Qt::Unchecked);
@@ -345,7 +345,7 @@ private slots:
 
     void nameIsEditedWithinItsCharacters()
     {
-        TabFixture f;
+        StandardTabFixture f;
         QVERIFY(f.open());
         // ID and Calibration cells open no editor.
         for (int column : {Id, Calibration}) {
@@ -382,7 +382,7 @@ private slots:
     {
         QFETCH(int, minor);
         QFETCH(QStringList, commands);
-        TabFixture f;
+        StandardTabFixture f;
         f.setProtocol(1, minor);
         setTrackedBodies(f.sim, "standard", {body("hybrid", true, withSensor())});
         QVERIFY(f.open());
@@ -398,7 +398,7 @@ private slots:
 
     void deleteAnsweredNoSendsNothing()
     {
-        TabFixture f;
+        StandardTabFixture f;
         QVERIFY(f.open());
         ModalAnswerer answers;
         answers.answer("No");
@@ -409,7 +409,7 @@ private slots:
 
     void greyedActionCellsDoNothing()
     {
-        TabFixture f;
+        StandardTabFixture f;
         QVERIFY(f.open());
         ModalAnswerer answers;
         answers.answerAlways("Yes");
@@ -421,7 +421,7 @@ private slots:
 
     void resetFromTheTargetLibrary()
     {
-        TabFixture f;
+        StandardTabFixture f;
         setTrackedBodies(f.sim, "standard", {body("wand", true, fromLibrary("lib_wand", true))});
         QVERIFY(f.open());
         ModalAnswerer answers;
@@ -444,7 +444,7 @@ private slots:
     void refusedResetLeavesTheTable()
     {
         QFETCH(QByteArray, reply);
-        TabFixture f;
+        StandardTabFixture f;
         setTrackedBodies(f.sim, "standard", {body("wand", true, fromLibrary("lib_wand", true))});
         QVERIFY(f.open());
         f.sim.overrideReply("milvor2 body calibrate_from_targetlib", reply);
@@ -463,7 +463,7 @@ private slots:
     // that grows too long is refused by the connection, never sent.
     void overlongLibraryNameFailsTheReset()
     {
-        TabFixture f;
+        StandardTabFixture f;
         const QString name = "lib_" + QString(146, 'w');
         setTrackedBodies(f.sim, "standard", {body("wand", true, fromLibrary(name, true))});
         QVERIFY(f.open());
@@ -482,16 +482,16 @@ private slots:
         QTest::addColumn<QString>("handEye");
         QTest::addColumn<QString>("question");
         QTest::addColumn<QStringList>("commands");
-        const QString has = "milvor2 get inertial sensor_has_storage " + Sensor;
+        const QString has = "milvor2 get inertial sensor_has_storage " + StandardSensor;
         const QString warmup = "milvor2 get inertial warmup";
         const QString stop = "milvor2 set inertial warmup no", start = "milvor2 set inertial warmup yes";
         QTest::newRow("stored values") << true << "none" << "Reset Standard 1\nto sensor stored values?"
-                                       << QStringList{has, warmup, stop, "milvor2 set inertial sensor_default " + Sensor, start};
+                                       << QStringList{has, warmup, stop, "milvor2 set inertial sensor_default " + StandardSensor, start};
         QTest::newRow("hand-eye") << false << "calibrated" << "Reset Standard 1?\nHand eye calibration will be deleted!"
-                                  << QStringList{has, "milvor2 get inertial sensor_handeye " + Sensor, warmup, stop,
-                                                 "milvor2 set inertial sensor_handeye " + Sensor + " none", start};
+                                  << QStringList{has, "milvor2 get inertial sensor_handeye " + StandardSensor, warmup, stop,
+                                                 "milvor2 set inertial sensor_handeye " + StandardSensor + " none", start};
         QTest::newRow("plain") << false << "none" << "Reset Standard 1?"
-                               << QStringList{has, "milvor2 get inertial sensor_handeye " + Sensor, warmup, stop, start};
+                               << QStringList{has, "milvor2 get inertial sensor_handeye " + StandardSensor, warmup, stop, start};
     }
 
     void resetFromTheSensorStopsAndRestartsTheWarmup()
@@ -500,8 +500,8 @@ private slots:
         QFETCH(QString, handEye);
         QFETCH(QString, question);
         QFETCH(QStringList, commands);
-        TabFixture f;
-        setInertialSensor(f.sim, {Sensor, "IMU-3", true, storage, handEye});
+        StandardTabFixture f;
+        setInertialSensor(f.sim, {StandardSensor, "IMU-3", true, storage, handEye});
         f.sim.setParameter("inertial warmup", "no");
         setTrackedBodies(f.sim, "standard", {body("glove", true, withSensor())});
         QVERIFY(f.open());
@@ -512,13 +512,13 @@ private slots:
         QCOMPARE(answers.seenTexts(), QStringList{question});
         QCOMPARE(f.commandsBeforeReread(), commands);
         QCOMPARE(f.sim.parameter("inertial warmup"), QString("yes"));
-        QCOMPARE(f.sim.parameter("inertial sensor_handeye " + Sensor), QString("none"));
+        QCOMPARE(f.sim.parameter("inertial sensor_handeye " + StandardSensor), QString("none"));
         QCOMPARE(f.events.texts(), QStringList());
     }
 
     void loweringTheNumberMovesTheSelection()
     {
-        TabFixture f;
+        StandardTabFixture f;
         setTrackedBodies(f.sim, "standard", {body("a"), body("b"), body("c")});
         QVERIFY(f.open());
         f.click(2, Id);
@@ -532,7 +532,7 @@ private slots:
 
     void raisingTheNumberReadsOnlyTheNewBodies()
     {
-        TabFixture f;
+        StandardTabFixture f;
         QVERIFY(f.open());
         f.spin()->setValue(4);
         QCOMPARE(f.commandsWith("milvor2 set"), QStringList{"milvor2 set standard number_of_bodies 4"});
@@ -544,7 +544,7 @@ private slots:
 
     void refusedNumberStillResizesTheList()
     {
-        TabFixture f;
+        StandardTabFixture f;
         QVERIFY(f.open());
         f.sim.overrideReply("milvor2 set standard number_of_bodies", "milvor2 err -5 \"refused\"");
         f.spin()->setValue(3);
@@ -554,7 +554,7 @@ private slots:
 
     void limitLabelAtTheMaximum()
     {
-        TabFixture f;
+        StandardTabFixture f;
         f.sim.setParameter("standard max_number_of_bodies", "2");
         QVERIFY(f.open());
         QLabel *label = child<QLabel>(*f.tab, "label_error");
@@ -566,7 +566,7 @@ private slots:
 
     void filterCellOpensTheDialogForThatBody()
     {
-        TabFixture f;
+        StandardTabFixture f;
         setTrackedBodies(f.sim, "standard", {body("a"), body("b"), body("wand")});
         QVERIFY(f.open());
         QStringList bodies;
@@ -620,7 +620,7 @@ private slots:
 
     void sensorColumnsAppearWithTheFirstSensor()
     {
-        TabFixture f;
+        StandardTabFixture f;
         QVERIFY(f.open());
         QVERIFY(f.table()->isColumnHidden(Model));
         QVERIFY(f.table()->isColumnHidden(DeviceId));
@@ -657,7 +657,7 @@ private slots:
         QFETCH(int, row);
         QFETCH(bool, up);
         QFETCH(bool, down);
-        TabFixture f;
+        StandardTabFixture f;
         QList<SimTrackedBody> list;
         for (int i = 0; i < bodies; ++i)
             list << body(QString("b%1").arg(i));
@@ -684,7 +684,7 @@ private slots:
         QFETCH(int, minor);
         QFETCH(QStringList, switches);
         QFETCH(QStringList, names);
-        TabFixture f;
+        StandardTabFixture f;
         f.setProtocol(1, minor);
         setTrackedBodies(f.sim, "standard", {body("Pointer"), body("Head"), body("wand")});
         QVERIFY(f.open());
@@ -699,7 +699,7 @@ private slots:
 
     void refusedSwitchShowsTheBox()
     {
-        TabFixture f;
+        StandardTabFixture f;
         QVERIFY(f.open());
         f.sim.overrideReply("milvor2 body switch", "milvor2 busy");
         f.click(0, Id);
@@ -735,7 +735,7 @@ private slots:
         QFETCH(QByteArray, readReply);
         QFETCH(QStringList, sets);
         QFETCH(QStringList, events);
-        TabFixture f;
+        StandardTabFixture f;
         f.sim.setParameter("standard filter_bodies", filterBodies);
         QVERIFY(f.open());
         if (!readReply.isEmpty())
@@ -748,7 +748,7 @@ private slots:
 
     void lockedTabDisablesItsWidgets()
     {
-        TabFixture f;
+        StandardTabFixture f;
         QVERIFY(f.open());
         f.tab->setConfigLocked(true);
         f.tab->update_tab();
@@ -762,7 +762,7 @@ private slots:
 
     void enablementFollowsTheSelectedBody()
     {
-        TabFixture f;
+        StandardTabFixture f;
         SimBodyExtras hybrid = withSensor();
         setTrackedBodies(f.sim, "standard", {body("wand"), body("", false, extras(false)), body("glove", true, hybrid)});
         QVERIFY(f.open());
@@ -773,7 +773,7 @@ private slots:
         QVERIFY(f.tab->canAdjust() && f.tab->canOpenFilter() && !f.tab->canHybridCalibrate());
         f.click(2, Id);
         QVERIFY(f.tab->canHybridCalibrate());
-        setInertialSensor(f.sim, {Sensor, "IMU-3", false, true, "none"});
+        setInertialSensor(f.sim, {StandardSensor, "IMU-3", false, true, "none"});
         QVERIFY(!f.tab->canHybridCalibrate());
         QCOMPARE(f.tab->currentRow(), 2);
     }

@@ -39,7 +39,7 @@ QByteArray readPreferences()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-struct DialogFixture : TrackingFixture
+struct TrackingDialogFixture : TrackingFixture
 {
     std::unique_ptr<TrackingDlg> dialog;
     ModalAnswerer answerer;
@@ -71,7 +71,7 @@ private slots:
 
     void firstStartWithoutPreferences()
     {
-        DialogFixture f;
+        TrackingDialogFixture f;
         QVERIFY(f.open());
         QCOMPARE(f.dialog->windowTitle(), QString("Tracking Settings"));
         QCOMPARE(f.commands(), QStringList());
@@ -106,7 +106,7 @@ private slots:
 
     void aFixedAngleOffersAdvancedForGood()
     {
-        DialogFixture f;
+        TrackingDialogFixture f;
         SimTrackedBody angled = trackedBody("wand");
         angled.extras.fixedAngle = "no 0 no 0 yes 5";
         setTrackedBodies(f.sim, "standard", {trackedBody("plain"), angled});
@@ -164,7 +164,7 @@ private slots:
         QFETCH(QString, model);
         QFETCH(bool, boxShown);
         writePreferences("<FIXED_ANGLE/><AUTO_RESTART_MEA_AFTER_SYNC_LOST HIDE=\"false\"/>");
-        DialogFixture f;
+        TrackingDialogFixture f;
         f.versions.model = model;
         QVERIFY(f.open());
         QTEST(f.dialog->windowTitle(), "title");
@@ -183,7 +183,7 @@ private slots:
 
     void compactControllerAlreadyRestarting()
     {
-        DialogFixture f;
+        TrackingDialogFixture f;
         f.versions.model = "ZENTIQ";
         f.sim.setParameter("tracking auto_restart", "yes");
         QVERIFY(f.open());
@@ -192,7 +192,7 @@ private slots:
 
     void oldProtocolLeavesStartAndRestartAlone()
     {
-        DialogFixture f;
+        TrackingDialogFixture f;
         f.versions.protocolVersion = VersionTriple(0, 13, 0);
         setProtocolVersion(f.sim, "v0.13.0");
         QVERIFY(f.open());
@@ -214,7 +214,7 @@ private slots:
     void lockedConfiguration()
     {
         writePreferences("<FIXED_ANGLE VISIBLE=\"true\"/>");
-        DialogFixture f;
+        TrackingDialogFixture f;
         f.sim.setParameter("config is_changeable", "no");
         QVERIFY(f.open());
         QList<bool> states;
@@ -232,7 +232,7 @@ private slots:
     void oldControllerShowsAdvancedDisabled()
     {
         writePreferences("<FIXED_ANGLE VISIBLE=\"true\"/>");
-        DialogFixture f;
+        TrackingDialogFixture f;
         f.setProtocol(1, 5);
         QVERIFY(f.open());
         for (int opening = 0; opening < 2; ++opening) {
@@ -262,7 +262,7 @@ private slots:
     void centralAxisFromTheController()
     {
         QFETCH(QString, axis);
-        DialogFixture f;
+        TrackingDialogFixture f;
         f.sim.setParameter("tracking axis_5dof_central", axis);
         QVERIFY(f.open());
         QString selected, label;
@@ -280,7 +280,7 @@ private slots:
 
     void chosenAxisIsSent()
     {
-        DialogFixture f;
+        TrackingDialogFixture f;
         QVERIFY(f.open());
         f.run([&] {
             f.dialog->comboBox_5dofAxis->setCurrentText("-z");
@@ -295,7 +295,7 @@ private slots:
 
     void failedAxisReadSelectsNothing()
     {
-        DialogFixture f;
+        TrackingDialogFixture f;
         f.sim.setParameter("tracking axis_5dof_central", "0 1 0");
         QVERIFY(f.open());
         QString selected = "?";
@@ -328,7 +328,7 @@ private slots:
     void togglingBackStillCounts()
     {
         QFETCH(bool, ok);
-        DialogFixture f;
+        TrackingDialogFixture f;
         f.sim.setParameter("standard calculate_marker", "yes");
         QVERIFY(f.open());
         f.run([&] {
@@ -352,7 +352,7 @@ private slots:
     void hiddenTrackingPulseSection()
     {
         QFETCH(int, protocolMinor);
-        DialogFixture f;
+        TrackingDialogFixture f;
         f.setProtocol(1, protocolMinor);
         f.sim.setParameter("tracking pulse frequency", "100");
         QVERIFY(f.open());
@@ -377,7 +377,7 @@ private slots:
     void unreadablePreferencesAreReported()
     {
         writePreferences("<FIXED_ANGLE VISIBLE=\"true\">");
-        DialogFixture f;
+        TrackingDialogFixture f;
         QVERIFY(f.open());
         QCOMPARE(f.events.texts().size(), 1);
         QVERIFY(f.events.texts().first().startsWith(

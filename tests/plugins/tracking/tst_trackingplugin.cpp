@@ -65,7 +65,7 @@ struct PluginFixture : SimConnection
     }
 };
 
-QString preferencesFile()
+QString pluginPreferencesFile()
 {
     return QDir::homePath() + "/.OXA/Milvor2/modules/trackingsettings/v2.2.5/config/trackingsettings-preferences.xml";
 }
@@ -104,7 +104,7 @@ private slots:
 
     void actionsOpenTheDialogs()
     {
-        QFile::remove(preferencesFile());
+        QFile::remove(pluginPreferencesFile());
         PluginFixture f;
         QVERIFY(f.load());
         const QList<ModuleMenuEntry *> entries = f.module->menuEntries();
@@ -136,7 +136,7 @@ private slots:
 
         // Releasing the user interface writes the tracking preferences.
         f.module->releaseModuleGui();
-        QVERIFY(QFile::exists(preferencesFile()));
+        QVERIFY(QFile::exists(pluginPreferencesFile()));
         QCOMPARE(f.module->menuEntries(), QList<ModuleMenuEntry *>());
     }
 
