@@ -4,6 +4,7 @@
 #include "messagereceiver.h"
 #include "requester.h"
 #include "sockio.h"
+#include "textprefix.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -24,11 +25,6 @@ const char GetHead[] = "milvor2 get ";
 const char SetHead[] = "milvor2 set ";
 const char OkReply[] = "milvor2 ok";
 const int MaxText = IOManager::TextSize - 1;
-
-bool startsWith(const char *text, const char *head)
-{
-    return std::strncmp(text, head, std::strlen(head)) == 0;
-}
 
 void copyText(char *destination, const char *source)
 {

@@ -3,6 +3,7 @@
 #include "busnames.h"
 #include "requester.h"
 #include "sockio.h"
+#include "textprefix.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -20,11 +21,6 @@ const char BrokenReply[] = "milvor2 err command_exec";
 const int ReceiveBufferSize = 131072;
 const uint32_t SendWaitUs = 2000000;
 const uint32_t DataWaitUs = 100000;
-
-bool startsWith(const char *text, const char *prefix)
-{
-    return strncmp(text, prefix, strlen(prefix)) == 0;
-}
 
 bool isStatus(const char *reply, const char *state)
 {

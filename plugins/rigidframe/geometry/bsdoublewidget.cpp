@@ -11,7 +11,6 @@
 #include <cmath>
 
 namespace {
-const double ignoredChange = 1e-5;
 const int minimumFieldWidth = 56;
 }
 

@@ -12,6 +12,9 @@ enum bsDoubleMode { SpinOnly = 0, WheelOnly = 1, SpinAndWheel = 2 };
 enum bsDoublePosition { Top = 0, Bottom = 1, Left = 2, Right = 3 };
 enum bsDoubleOrientation { Horizontal = 0, Vertical = 1 };
 
+// Value changes below this are rounding, not edits.
+constexpr double ignoredChange = 1e-5;
+
 // One double value with a label, a spin box and a thumb wheel. The wheel is
 // a relative input: every whole unit of wheel travel steps the spin box by
 // its single step, so an edit by wheel always starts from wheel position 0.

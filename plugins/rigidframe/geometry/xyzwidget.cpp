@@ -6,10 +6,6 @@
 
 #include <cmath>
 
-namespace {
-const double ignoredChange = 1e-5;
-}
-
 xyzWidget::xyzWidget(QWidget *parent, bsDoubleMode mode, double minimum, double maximum, bool wrapping)
     : QWidget(parent)
 {
