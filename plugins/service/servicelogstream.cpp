@@ -60,9 +60,13 @@ int ServiceLogStream::findLogLine(const char *text, int length)
 
 int ServiceLogStream::findHeaderStart(const char *text, int length)
 {
-    return findAtLineStart(text, length, [](const char *p, int left) {
-        return startsWith(p, left, HeaderStart, int(sizeof HeaderStart - 1));
-    });
+    // Every chunk passes here: one search for the word after a line end
+    // instead of a look at each line.
+    const int wordLength = int(sizeof HeaderStart - 1);
+    if (startsWith(text, length, HeaderStart, wordLength))
+        return 0;
+    const void *found = memmem(text, size_t(length), "\n- version ", size_t(wordLength + 1));
+    return found ? int(static_cast<const char *>(found) - text) + 1 : -1;
 }
 
 ServiceLogStream::Result ServiceLogStream::handle(const char *chunk, int length)
