@@ -54,6 +54,7 @@ void DataReceiver::start(QThread::Priority priority)
 {
     if (isRunning())
         return;
+    m_runEnded = false;
     m_running = true;
     QThread::start(priority);
 }
@@ -65,10 +66,13 @@ void DataReceiver::start()
 
 void DataReceiver::stop()
 {
-    if (!isRunning())
-        return;
-    m_running = false;
-    wait();
+    if (isRunning()) {
+        m_running = false;
+        wait();
+    }
+    // Orders all that run() did before what the caller does next in a way
+    // the sanitizer sees too (QThread's own wait happens inside Qt).
+    m_runEnded.load(std::memory_order_acquire);
 }
 
 void DataReceiver::flushFile()
@@ -230,6 +234,13 @@ void DataReceiver::unlockFirewall()
 
 void DataReceiver::run()
 {
+    // Pairs with start() (see stop()): what was set up before is seen here.
+    m_running.load(std::memory_order_acquire);
+    struct RunEnd
+    {
+        std::atomic<bool> &ended;
+        ~RunEnd() { ended.store(true, std::memory_order_release); }
+    } runEnd{m_runEnded};
     m_chunks = 0;
     ServiceLogStream stream(&m_logFile);
     stream.setLimit(m_maxSizeBytes);

@@ -102,6 +102,7 @@ private:
     const BackendVersions *m_versions;
     ServiceMessagereceiver *m_messageReceiver;
     std::atomic<bool> m_running{false};
+    std::atomic<bool> m_runEnded{true}; // set by run() as the last thing it does
     // Written by the GUI thread while the thread does not run, and by the
     // thread itself when the controller closed the connection.
     std::atomic<SockioSocket *> m_socket{nullptr};
