@@ -112,6 +112,9 @@ bool DataReceiver::protocolAtLeast15() const
 
 void DataReceiver::connectLogOutput()
 {
+    // The running thread owns the connection it has.
+    if (isRunning())
+        return;
     if (!protocolAtLeast15()) {
         report(tr("Service: Unable to establish TCP connection. Old version of Controller"));
         return;
@@ -243,7 +246,7 @@ void DataReceiver::run()
     } runEnd{m_runEnded};
     m_chunks = 0;
     ServiceLogStream stream(&m_logFile);
-    stream.setLimit(m_maxSizeBytes);
+    stream.setLimit(m_maxSizeBytes.load());
     {
         QMutexLocker lock(&m_fileMutex);
         if (!m_logFile.openForAppending()) {

@@ -55,10 +55,10 @@ public:
 
     void setLogFileName(const QString &name);
     QString logFileName() const;
-    // Megabytes, 1 to 3072; only while the thread does not run.
+    // Megabytes, 1 to 3072; a running thread keeps the limit it started with.
     void setMaxLogSize(int mb);
     int maxLogSize() const { return m_maxSizeMb; }
-    uint32_t maxLogBytes() const { return m_maxSizeBytes; }
+    uint32_t maxLogBytes() const { return m_maxSizeBytes.load(); }
 
     // Switches the controller's log output to TCP and connects to it at the
     // controller address the firewall unlock found (GUI thread, before start).
@@ -107,7 +107,7 @@ private:
     // thread itself when the controller closed the connection.
     std::atomic<SockioSocket *> m_socket{nullptr};
     int m_maxSizeMb = 200;
-    uint32_t m_maxSizeBytes = 200u * 1048576u;
+    std::atomic<uint32_t> m_maxSizeBytes{200u * 1048576u}; // read by run() at its start
     QString m_frontEndVersion;
     uint32_t m_controllerAddress = 0;
     mutable QMutex m_fileMutex;

@@ -227,12 +227,10 @@ void ServiceModuleDlg::setLoggingAvailable(bool available)
         label_error->show();
         checkBox_logTypeT201->setChecked(false);
     }
-    for (QWidget *w : {static_cast<QWidget *>(checkBox_active), static_cast<QWidget *>(lineEdit_logtype),
-                       static_cast<QWidget *>(checkBox_logTypeT201), static_cast<QWidget *>(label_filename),
-                       static_cast<QWidget *>(label_logType), static_cast<QWidget *>(label_logFile),
-                       static_cast<QWidget *>(lineEdit_filename), static_cast<QWidget *>(label_logFileSize),
-                       static_cast<QWidget *>(spinBox_logFileSize), static_cast<QWidget *>(pushButton_filename),
-                       static_cast<QWidget *>(pushButton_ok)})
+    const QList<QWidget *> inputs{checkBox_active, lineEdit_logtype, checkBox_logTypeT201, label_filename,
+                                  label_logType, label_logFile, lineEdit_filename, label_logFileSize,
+                                  spinBox_logFileSize, pushButton_filename, pushButton_ok};
+    for (QWidget *w : inputs)
         w->setEnabled(available);
 }
 
@@ -244,10 +242,10 @@ void ServiceModuleDlg::on_checkBox_active_stateChanged(int state)
     m_activeState = state;
     // Below protocol 1.5 the inputs stay off whatever the check box says.
     const bool enabled = state == Qt::Checked && m_loggingAvailable;
-    for (QWidget *w : {static_cast<QWidget *>(label_logType), static_cast<QWidget *>(lineEdit_logtype),
-                       static_cast<QWidget *>(label_logFile), static_cast<QWidget *>(label_filename),
-                       static_cast<QWidget *>(lineEdit_filename), static_cast<QWidget *>(pushButton_filename),
-                       static_cast<QWidget *>(label_logFileSize), static_cast<QWidget *>(spinBox_logFileSize)})
+    const QList<QWidget *> fileInputs{label_logType, lineEdit_logtype, label_logFile, label_filename,
+                                      lineEdit_filename, pushButton_filename, label_logFileSize,
+                                      spinBox_logFileSize};
+    for (QWidget *w : fileInputs)
         w->setEnabled(enabled);
 }
 
