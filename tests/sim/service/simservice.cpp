@@ -129,10 +129,7 @@ struct SimServiceLog::Private
     }
 };
 
-SimServiceLog::SimServiceLog() : d(new Private)
-{
-    d->thread = std::thread([this] { d->run(); });
-}
+SimServiceLog::SimServiceLog() : d(new Private) {}
 
 SimServiceLog::~SimServiceLog()
 {
@@ -141,7 +138,8 @@ SimServiceLog::~SimServiceLog()
         d->quit = true;
         d->changed.notify_all();
     }
-    d->thread.join();
+    if (d->thread.joinable())
+        d->thread.join();
     closePort();
 }
 
@@ -247,6 +245,10 @@ void SimServiceLog::openPort(const QByteArray &address, quint16 port)
     }
     d->listenFd = fd;
     d->port = port;
+    // The sender's thread comes with the first listen: most simulators
+    // never send a log.
+    if (!d->thread.joinable())
+        d->thread = std::thread([this] { d->run(); });
 }
 
 void SimServiceLog::closePort()
