@@ -128,6 +128,19 @@ int IOManagerUdpTcp::connectToController(const char *host, uint16_t port, uint16
     return 0;
 }
 
+const char *IOManagerUdpTcp::controllerIpAddress(char *buffer)
+{
+    if (!buffer)
+        return buffer;
+    buffer[0] = '\0';
+    if (m_controllerIp != 0) {
+        unsigned b1, b2, b3, b4;
+        sockioSplitIp(&b1, &b2, &b3, &b4, m_controllerIp);
+        snprintf(buffer, 16, "%u.%u.%u.%u", b1, b2, b3, b4);
+    }
+    return buffer;
+}
+
 void ReplyFramer::reset()
 {
     m_text[0] = '\0';

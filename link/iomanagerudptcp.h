@@ -62,6 +62,9 @@ public:
     int notifyMeasurementStarted() override;
     int pollAsyncReply() override;
     int transact(char *reply, const char *command) override;
+    // The address the connection resolved its controller to, as dotted text
+    // (at most 15 characters); empty before a connection was attempted.
+    const char *controllerIpAddress(char *buffer) override;
 
     void configureCommandLog(bool enabled, const QString &fileName, const QString &responsePrefix);
     void writeCommandLog(const char *command, const char *reply, int code, bool isReply);

@@ -348,6 +348,27 @@ int sockioTcpConnect(SockioSocket **socket, uint32_t ip, uint16_t port)
     return 0;
 }
 
+int sockioTcpListen(SockioSocket **socket, uint16_t port, int options)
+{
+    if (!socket)
+        return -2;
+    *socket = nullptr;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -2;
+    const int on = 1;
+    const sockaddr_in local = ipv4Address(INADDR_ANY, (options & SOCKIO_TCP_ANY_PORT) ? 0 : port);
+    const bool ok = setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0
+        && bind(fd, reinterpret_cast<const sockaddr *>(&local), sizeof local) == 0 && listen(fd, 5) == 0;
+    SockioSocket *s = ok ? newSocketRecord(fd) : nullptr;
+    if (!s) {
+        close(fd);
+        return -2;
+    }
+    *socket = s;
+    return 0;
+}
+
 int sockioClose(SockioSocket *socket)
 {
     if (!socket)

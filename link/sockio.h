@@ -22,6 +22,10 @@ enum SockioUdpOpenOption {
     SOCKIO_UDP_ANY_PORT = 4,   // bind to any free local port
 };
 
+enum SockioTcpListenOption {
+    SOCKIO_TCP_ANY_PORT = 4,   // bind to any free local port instead of the given one
+};
+
 enum SockioReceiveOption {
     SOCKIO_RECV_NEWEST = 1,    // drop older queued datagrams, return the newest
     SOCKIO_RECV_ALLOW_FULL = 2 // a datagram that fills the buffer is not an error
@@ -43,6 +47,11 @@ int sockioMutexDestroy(SockioMutex *mutex);
 // records, negative sizes and an empty list to wait on give -2.
 int sockioUdpOpen(SockioSocket **socket, uint16_t port, int options);
 int sockioTcpConnect(SockioSocket **socket, uint32_t ip, uint16_t port);
+// A stream socket bound to every local IPv4 address at port (or any free
+// port with SOCKIO_TCP_ANY_PORT), listening with a backlog of 5. A port left
+// in TIME_WAIT by an earlier connection may be bound again; one that another
+// socket listens on may not.
+int sockioTcpListen(SockioSocket **socket, uint16_t port, int options);
 int sockioClose(SockioSocket *socket);
 
 int sockioUdpReceive(SockioSocket *socket, char *buffer, int size, uint32_t timeoutUs, int options);

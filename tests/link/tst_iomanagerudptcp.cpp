@@ -37,6 +37,10 @@ private slots:
         char reply[IOManager::TextSize];
         QCOMPARE(f.io->sendCommand(reply, "milvor2 get status active"), 0);
         QCOMPARE(QByteArray(reply), QByteArray("milvor2 set status active none"));
+        // The address the connection resolved, for those that open their own.
+        char address[IOManager::TextSize] = "stale";
+        QCOMPARE(f.io->controllerIpAddress(address), static_cast<const char *>(address));
+        QCOMPARE(QString::fromLatin1(address), f.sim.addressText());
     }
 
     void refusesAnUnknownHost()
@@ -44,6 +48,8 @@ private slots:
         IOManagerUdpTcp io(nullptr);
         uint16_t port = 0;
         QCOMPARE(io.connectToController("no-such-controller.invalid", 50105, &port), -2);
+        char address[IOManager::TextSize] = "stale";
+        QCOMPARE(QByteArray(io.controllerIpAddress(address)), QByteArray());
     }
 
     void aTooLongCommandIsNotSent()

@@ -152,6 +152,8 @@ private slots:
     void tcpPeerClosed_data();
     void tcpPeerClosed();
     void tcpSendToClosedPeer();
+    void tcpListenOnEveryAddress();
+    void tcpListenOnTakenPort();
 };
 
 void TestSockio::clockAndSleepCountMilliseconds()
@@ -617,6 +619,42 @@ void TestSockio::tcpSendToClosedPeer()
     // The first send may still be accepted; the peer's reset fails a later one.
     QTRY_COMPARE(sockioTcpSend(client.s, "x", 1, 100000), -2);
     std::signal(SIGPIPE, previous);
+}
+
+void TestSockio::tcpListenOnEveryAddress()
+{
+    Sock listener;
+    QCOMPARE(sockioTcpListen(&listener.s, 1, SOCKIO_TCP_ANY_PORT), 0);
+    uint32_t ip = 1;
+    uint16_t port = 0;
+    QCOMPARE(sockioLocalAddress(listener.s, &ip, &port), 0);
+    QCOMPARE(ip, 0u);
+    QVERIFY(port != 0 && port != 1);
+    // Every local address reaches it; the backlog completes the connections.
+    Sock first, second;
+    QCOMPARE(sockioTcpConnect(&first.s, kLoopback, port), 0);
+    QCOMPARE(sockioTcpConnect(&second.s, sockioJoinIp(127, 0, 0, 171), port), 0);
+    // A listening socket never becomes writable: a send only waits out its time.
+    QCOMPARE(sockioTcpSend(listener.s, "dummy", 6, 10000), -1);
+
+    // The port may be listened on by number once it is free again, even
+    // with the accepted connections still lingering.
+    QCOMPARE(sockioClose(listener.s), 0);
+    listener.s = nullptr;
+    QCOMPARE(sockioTcpListen(&listener.s, port, 0), 0);
+    uint16_t again = 0;
+    QCOMPARE(sockioLocalAddress(listener.s, nullptr, &again), 0);
+    QCOMPARE(again, port);
+}
+
+void TestSockio::tcpListenOnTakenPort()
+{
+    TcpPeer peer;
+    QVERIFY(peer.listen());
+    SockioSocket *listener = reinterpret_cast<SockioSocket *>(1);
+    QCOMPARE(sockioTcpListen(&listener, peer.port, 0), -2);
+    QVERIFY(!listener);
+    QCOMPARE(sockioTcpListen(nullptr, 0, SOCKIO_TCP_ANY_PORT), -2);
 }
 
 MILVOR2_TEST_MAIN(TestSockio)

@@ -226,7 +226,7 @@ Outcome ControllerSimPrivate::handleCommand(const QString &transport, const QHos
 Outcome ControllerSimPrivate::execute(const QString &transport, const QHostAddress &peer, const QByteArray &text)
 {
     if (!handlers.isEmpty()) {
-        SimState state{params, status, transport, peer, frameRate, bodies, markers};
+        SimState state{params, status, transport, peer, frameRate, bodies, markers, address};
         for (const ControllerSim::CommandHandler &handler : handlers) {
             QByteArray reply;
             if (handler(state, text, &reply)) {

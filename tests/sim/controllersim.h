@@ -35,6 +35,8 @@ struct SimState
     double frameRate = 0;
     int bodies = 0;
     int markers = 0;
+    // The simulator's own address, for areas that open sockets of their own.
+    QHostAddress local;
 };
 
 class ControllerSim

@@ -1,0 +1,45 @@
+// The service plugin's readers of outside text: the controller's log port
+// reply, the typed log type list, service-preferences.xml and the main
+// program's preferences. Links servicelog.
+
+#include "servicetexts.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// The input as a file (fuzzsupport.h would bring in the link library).
+QString scratchFile(const uint8_t *data, size_t size)
+{
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("service-preferences.xml"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(reinterpret_cast<const char *>(data), qint64(size));
+    return path;
+}
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    // The reply as the connection hands it: at most 199 characters, to a NUL.
+    const QByteArray reply = bytes.left(199).split('\0').first();
+    uint16_t port = 0;
+    if (ServiceTexts::parseSenderPort(reply.constData(), &port) == ServiceTexts::PortReply::Port && port == 0)
+        __builtin_trap();
+    for (const QString &type : ServiceTexts::selectLogTypes(QString::fromUtf8(bytes)))
+        if (type.size() != 4)
+            __builtin_trap();
+
+    const QString path = scratchFile(data, size);
+    ServiceTexts::Preferences prefs;
+    QString error;
+    if (ServiceTexts::loadPreferences(path, &prefs, &error) == ServiceTexts::LoadResult::Failed && error.isEmpty())
+        __builtin_trap();
+    QString address;
+    ServiceTexts::readLastTrackboxIp(path, &address);
+    return 0;
+}
