@@ -386,7 +386,7 @@ void MtSettingsDlg::fillModelDescription(RadioDeviceRecord *record)
     }
     char value[IOManager::TextSize] = "";
     const QByteArray vendor = record->vendor.toLatin1(), model = record->model.toLatin1();
-    if (connection->getString(value, "oxawpan device_model_desc %s % s", vendor.constData(), model.constData()) == 0) {
+    if (connection->getString(value, "oxawpan device_model_desc %s %s", vendor.constData(), model.constData()) == 0) {
         record->modelDescription = Probekit::withoutQuotes(QByteArray(value));
     } else {
         report(QStringLiteral("Error: Unable to get model description of vendor %1 model %2")

@@ -149,28 +149,35 @@ bool handle(ProbekitLines &lines, SimState &state, const QByteArray &command, QB
         lines.clock.restart();
         return false;
     }
-    if (w.size() < 4 || w.at(0) != QLatin1String("milvor2") || w.at(2) != QLatin1String("probekit"))
+    if (w.size() < 3 || w.at(0) != QLatin1String("milvor2"))
         return false;
     const int tools = p.value(QStringLiteral("probekit number_of_tools")).toInt();
-    if (w.at(1) == QLatin1String("probekit") && w.size() == 4 && w.at(3) == QLatin1String("accept_new_calibration")) {
-        const QString pending = p.value(QStringLiteral("sim probekit new_calibration"));
-        const int n = bodyNumber(pending);
-        if (n < 1 || n > tools) {
-            *reply = err("no new calibration");
+    // "milvor2 probekit <command> ...": the tool commands.
+    if (w.at(1) == QLatin1String("probekit")) {
+        if (w.size() == 3 && w.at(2) == QLatin1String("accept_new_calibration")) {
+            const QString pending = p.value(QStringLiteral("sim probekit new_calibration"));
+            const int n = bodyNumber(pending);
+            if (n < 1 || n > tools) {
+                *reply = err("no new calibration");
+                return true;
+            }
+            p.set(QStringLiteral("probekit tip_calibrated ") + body(n), QStringLiteral("yes"));
+            p.set(QStringLiteral("body calibrated probekit ") + body(n), QStringLiteral("yes"));
+            p.set(QStringLiteral("sim probekit new_calibration"), QStringLiteral("none"));
+            *reply = Ok;
             return true;
         }
-        p.set(QStringLiteral("probekit tip_calibrated ") + body(n), QStringLiteral("yes"));
-        p.set(QStringLiteral("body calibrated probekit ") + body(n), QStringLiteral("yes"));
-        p.set(QStringLiteral("sim probekit new_calibration"), QStringLiteral("none"));
-        *reply = Ok;
-        return true;
+        if (w.size() == 4
+            && (w.at(2) == QLatin1String("start_measurement") || w.at(2) == QLatin1String("stop_measurement"))) {
+            const int n = bodyNumber(w.at(3));
+            *reply = n >= 1 && n <= tools ? Ok : err("no such tool");
+            return true;
+        }
+        return false;
     }
-    if (w.at(1) == QLatin1String("probekit") && w.size() == 5
-        && (w.at(3) == QLatin1String("start_measurement") || w.at(3) == QLatin1String("stop_measurement"))) {
-        const int n = bodyNumber(w.at(4));
-        *reply = n >= 1 && n <= tools ? Ok : err("no such tool");
-        return true;
-    }
+    // "milvor2 set probekit <parameter> ...": the settings beyond the store's.
+    if (w.size() < 4 || w.at(2) != QLatin1String("probekit"))
+        return false;
     if (w.at(1) == QLatin1String("set") && w.size() >= 5 && w.at(3) == QLatin1String("device")) {
         const int n = bodyNumber(w.at(4));
         const bool valid = (w.size() == 6 && w.at(5) == QLatin1String("none"))
@@ -306,6 +313,11 @@ SimToolScript simToolHold(const double *position, int leadMs, int holdMs)
 
 void simarea::probekit(ControllerSim &sim)
 {
+    installProbekit(sim, 3000);
+}
+
+void installProbekit(ControllerSim &sim, int calibrationRunMs)
+{
     install(sim);
     setProbekitBodyLimit(sim, 6, 4);
     SimProbekitTool first;
@@ -326,7 +338,8 @@ void simarea::probekit(ControllerSim &sim)
     setProbekitCalibrationResult(sim, QStringLiteral("b02"), QStringLiteral("0.420"));
 
     SimCalibrationType tip = oneStepCalibration(QStringLiteral("probekit"), QStringLiteral("Tip calibration"),
-                                                QStringLiteral("Seesaw the tool with its tip fixed"), 3000, 500);
+                                                QStringLiteral("Seesaw the tool with its tip fixed"),
+                                                calibrationRunMs, calibrationRunMs / 6);
     tip.steps[0].pause = QStringLiteral("no 0");
     tip.finished = [](SimParameterStore &params) {
         const QString id = params.value(QStringLiteral("sim probekit result_body"));

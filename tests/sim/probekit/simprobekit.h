@@ -88,11 +88,16 @@ void setProbekitToolScripts(ControllerSim &sim, const QList<SimToolScript> &tool
 // for holdMs, then released again.
 SimToolScript simToolHold(const double *position, int leadMs, int holdMs);
 
+// The default below with a tip calibration run of calibrationRunMs (and a
+// sixth of it calculating). Call before the simulator starts.
+void installProbekit(ControllerSim &sim, int calibrationRunMs);
+
 namespace simarea {
 // The body limit of six with four of each kind; two tools (b01 with its tip
 // calibrated and reference b01 and a radio device, b02 without), one
-// calibrated reference, two radio devices, the new output format, and a
-// tool 1 that repeats a hold long enough for a point and one too short.
+// calibrated reference, two radio devices, the new output format, a tip
+// calibration of 3 s that calibrates b02, and a tool 1 that repeats a hold
+// long enough for a point and one too short.
 void probekit(ControllerSim &sim);
 }
 
