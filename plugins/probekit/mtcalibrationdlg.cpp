@@ -377,7 +377,9 @@ int MtResultDlg::update_and_exec()
     } else {
         toolText = QStringLiteral("M%1").arg(Probekit::bodyNumber(QByteArray(id)));
         char reference[IOManager::TextSize] = "";
-        if (connection->getString(reference, "probekit reference_of_tool %s", id) != 0)
+        // The id goes back into a command: only a body word may.
+        if (!Probekit::isBodyWord(QByteArray(id))
+            || connection->getString(reference, "probekit reference_of_tool %s", id) != 0)
             Probekit::sendEvent(connection, QStringLiteral("Error: Unable to get reference body id"));
         else if (std::strcmp(reference, "none") != 0)
             referenceText = QStringLiteral("MR%1").arg(Probekit::bodyNumber(QByteArray(reference)));

@@ -77,6 +77,17 @@ int bodyNumber(const QByteArray &reply)
     return ok ? n : 0;
 }
 
+bool isBodyWord(const QByteArray &word)
+{
+    if (word.size() < 2 || word.size() > 3 || word.at(0) != 'b')
+        return false;
+    for (int i = 1; i < word.size(); ++i)
+        if (word.at(i) < '0' || word.at(i) > '9')
+            return false;
+    const int n = word.mid(1).toInt();
+    return n >= 1 && n <= MaxWireNumber;
+}
+
 int referenceIndex(const QByteArray &reply)
 {
     if (reply == "none")

@@ -40,6 +40,9 @@ int readBoundedInt(IOManager *io, const char *parameter, int limit, int *value);
 // character as a decimal integer; 0 when it does not parse.
 int bodyNumber(const QByteArray &reply);
 
+// A body word "bNN" (one to two digits, 1..99), nothing else.
+bool isBodyWord(const QByteArray &word);
+
 // 0-based reference index of a "probekit reference_of_tool" reply: -1 for
 // "none", a reply that does not parse or a number outside 1..99.
 int referenceIndex(const QByteArray &reply);

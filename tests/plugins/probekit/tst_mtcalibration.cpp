@@ -110,6 +110,22 @@ private slots:
         QCOMPARE(seen.reference, QString("MR3"));
     }
 
+    // A calibration id that is no body word is never sent back.
+    void oddCalibrationIdNotSentBack()
+    {
+        ProbekitFixture f;
+        setProbekitCalibrationResult(f.sim, "b01 extra", "0.2");
+        QVERIFY(f.start());
+        MtCalibrationDlg dialog(f.io.get(), nullptr, &f.versions);
+        tst_mtcalibration::ResultSeen seen;
+        bool enabled = false;
+        tst_mtcalibration::calibrateOnce(dialog, "pushButton_cancel", &seen, &enabled);
+        QCOMPARE(seen.tool, QString("M0"));
+        QCOMPARE(seen.reference, QString());
+        QVERIFY(f.commandsStartingWith("milvor2 get probekit reference_of_tool b01").isEmpty());
+        QVERIFY(f.events.texts().contains("Error: Unable to get reference body id"));
+    }
+
     // Protocol 1.8 knows no configuration lock; no calibrated tool keeps
     // the button off with its reason.
     void protocol18SkipsTheLockAndNeedsACalibratedTool()

@@ -81,6 +81,9 @@ private slots:
         QCOMPARE(Probekit::referenceIndex("b0"), -1);
         QCOMPARE(Probekit::referenceIndex("b100"), -1);
         QCOMPARE(Probekit::bodyNumber("b12"), 12);
+        QVERIFY(Probekit::isBodyWord("b12") && Probekit::isBodyWord("b1"));
+        QVERIFY(!Probekit::isBodyWord("b00") && !Probekit::isBodyWord("b100") && !Probekit::isBodyWord("b1 x")
+                && !Probekit::isBodyWord("12"));
         QCOMPARE(Probekit::bodyNumber("x"), 0);
     }
 
