@@ -136,6 +136,38 @@ private slots:
         QCOMPARE(f.sim.parameter("probekit number_of_references"), QString("2"));
     }
 
+    // Fewer references drop the assignments beyond them; more bring back
+    // the controller's assignments that fit.
+    void referenceCountChangesAssignments()
+    {
+        ProbekitFixture f;
+        QList<SimProbekitTool> tools;
+        for (int r = 1; r <= 3; ++r) {
+            SimProbekitTool t;
+            t.reference = r;
+            tools << t;
+        }
+        setProbekitTools(f.sim, tools);
+        setProbekitReferences(f.sim, {true, true, true});
+        QVERIFY(f.start());
+        MtSettingsDlg dialog(f.io.get(), nullptr, &f.versions);
+        QStringList lowered, raised;
+        tst_mtsettings::runDialog(dialog, [&](QWidget *d) {
+            QSpinBox *references = probekitChild<QSpinBox>(d, "spinBox_noOfRefBodies");
+            QCOMPARE(references->maximum(), 3);
+            references->setValue(1);
+            for (int r = 0; r < 3; ++r)
+                lowered << probekitCell(tst_mtsettings::tools(d), r, 2);
+            references->setValue(3);
+            for (int r = 0; r < 3; ++r)
+                raised << probekitCell(tst_mtsettings::tools(d), r, 2);
+            ModalAnswerer::pressButton(d, "pushButton_cancel");
+        });
+        QCOMPARE(lowered, QStringList({"MR1", "none", "none"}));
+        QCOMPARE(raised, QStringList({"MR1", "MR2", "MR3"}));
+        QCOMPARE(f.sets(), QStringList({"probekit number_of_references 1", "probekit number_of_references 3"}));
+    }
+
     void aDeviceAssignedOnceCannotBeSelectedAgain()
     {
         ProbekitFixture f;

@@ -277,6 +277,9 @@ void setProbekitRadioDevices(ControllerSim &sim, const QList<SimProbekitRadio> &
         sim.setParameter(QStringLiteral("probekit oxawpan_device d") + twoDigits(i + 1),
                          QStringLiteral("oxawpan %1 %2 %3").arg(d.vendor, d.model, d.serial));
         setDeviceModelDescription(sim, d.vendor, d.model, d.description);
+        // The settings report's one-word forms of the same descriptions.
+        sim.setParameter(QStringLiteral("oxawpan device_vendor_desc ") + d.vendor, QStringLiteral("OXA"));
+        sim.setParameter(QStringLiteral("oxawpan device_model_desc ") + d.model, d.description);
     }
 }
 

@@ -13,7 +13,9 @@
 //   "measurement_start_angle", "measurement_start_lead_time";
 // - the radio devices: "probekit number_of_oxawpan_devices", "probekit
 //   oxawpan_device dNN" in the same layout as a tool's device, and
-//   "oxawpan device_model_desc <vendor> <model>" (quoted);
+//   "oxawpan device_model_desc <vendor> <model>" (quoted), and the settings
+//   report's "oxawpan device_vendor_desc <vendor>" and "oxawpan
+//   device_model_desc <model>";
 // - "probekit output_6dmt": "yes" makes the tool lines "6dmt", "no" "6dmt2";
 // - the "probekit" calibration: one step of the calibration runs, which
 //   leaves "probekit calibration_body_id" and "probekit
