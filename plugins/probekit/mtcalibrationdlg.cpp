@@ -4,7 +4,7 @@
 #include "calibrationprogressdlg.h"
 #include "iomanager.h"
 #include "probekitresources.h"
-#include "probekittexts.h"
+#include "probekitio.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "backendversions.h"
 #include "iomanager.h"
-#include "probekittexts.h"
+#include "probekitio.h"
 #include "tooldata.h"
 
 #include <QApplication>

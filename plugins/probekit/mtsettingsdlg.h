@@ -9,7 +9,7 @@
 // on OK. The radio device list is refreshed every second while open.
 
 #include "doublespinboxdelegate.h"
-#include "probekittexts.h"
+#include "probekitio.h"
 #include "requester.h"
 
 #include <QDialog>

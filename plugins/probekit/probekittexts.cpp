@@ -1,7 +1,6 @@
 #include "probekittexts.h"
 
 #include "backendversions.h"
-#include "iomanager.h"
 
 #include <QStringList>
 
@@ -51,23 +50,6 @@ bool offeredOnModel(const BackendVersions *versions)
         return true;
     const VersionTriple &v = versions->systemVersion;
     return v.major > 2 || (v.major == 2 && (v.minor > 9 || (v.minor == 9 && v.patch > 3)));
-}
-
-void sendEvent(IOManager *io, const QString &text)
-{
-    io->sendMessage("standard", "Milvor2", 1, text.toLatin1().constData());
-}
-
-int readBoundedInt(IOManager *io, const char *parameter, int limit, int *value)
-{
-    int v = 0;
-    const int result = io->getInt(&v, "%s", parameter);
-    if (result != 0)
-        return result;
-    if (v < 0 || v > limit)
-        return 222;
-    *value = v;
-    return 0;
 }
 
 int bodyNumber(const QByteArray &reply)

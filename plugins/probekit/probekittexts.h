@@ -14,7 +14,6 @@
 #include <QList>
 #include <QString>
 
-class IOManager;
 struct BackendVersions;
 
 namespace Probekit {
@@ -22,19 +21,12 @@ namespace Probekit {
 // Bodies and radio devices are numbered "bNN" and "dNN" on the wire.
 const int MaxWireNumber = 99;
 
-// An event text for the event display (sender "Milvor2", type 1).
-void sendEvent(IOManager *io, const QString &text);
-
 // Protocol version at least major.minor (any patch); false without versions.
 bool protocolAtLeast(const BackendVersions *versions, int major, int minor);
 // The compact model ("ZENTIQ") offers the vidavododiv odav only with
 // controller software above 2.9.3; every other model does.
 bool offeredOnModel(const BackendVersions *versions);
 
-
-// getInt of parameter; a value below 0 or above limit is a failed read
-// (222), the value then left unwritten like on any failure.
-int readBoundedInt(IOManager *io, const char *parameter, int limit, int *value);
 
 // The body number of a reply such as "b03": the rest after the first
 // character as a decimal integer; 0 when it does not parse.

@@ -3,7 +3,7 @@
 #include "backendversions.h"
 #include "iomanager.h"
 #include "probekitextresources.h"
-#include "probekittexts.h"
+#include "probekitio.h"
 #include "tablewidget.h"
 #include "tooldata.h"
 

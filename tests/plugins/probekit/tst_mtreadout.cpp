@@ -48,6 +48,7 @@ private slots:
         QTest::addColumn<int>("minor");
         QTest::addColumn<QStringList>("sets");
         QTest::addColumn<bool>("formatAsked");
+        QTest::newRow("1.2: not available, nothing switched") << 2 << QStringList() << false;
         QTest::newRow("1.12: old format, not asked")
             << 12 << QStringList({"output active chmon 6dmt yes", "output active chmon 6dmtr yes"}) << false;
         QTest::newRow("1.13 and \"no\": new format")

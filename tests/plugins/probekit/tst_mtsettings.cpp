@@ -213,6 +213,27 @@ private slots:
         }
     }
 
+    // A locked configuration leaves only Cancel, which restores nothing.
+    void lockedConfigurationAllowsNoChange()
+    {
+        ProbekitFixture f;
+        f.sim.setParameter("config is_changeable", "no");
+        QVERIFY(f.start());
+        MtSettingsDlg dialog(f.io.get(), nullptr, &f.versions);
+        QStringList enabled;
+        tst_mtsettings::runDialog(dialog, [&](QWidget *d) {
+            for (const char *name : {"spinBox_noOfMeaBodies", "spinBox_noOfRefBodies", "pushButton_select",
+                                     "pushButton_deselect", "doubleSpinBox_duration", "checkBox_useOldOutputFormat",
+                                     "tableWidget_meaBodies", "pushButton_ok", "pushButton_cancel"})
+                if (probekitChild<QWidget>(d, name)->isEnabled())
+                    enabled << name;
+            QVERIFY(!d->windowIcon().isNull());
+            ModalAnswerer::pressButton(d, "pushButton_cancel");
+        });
+        QCOMPARE(enabled, QStringList({"pushButton_cancel"}));
+        QCOMPARE(f.sets(), QStringList());
+    }
+
     // Nothing is read for tools that are not there; the built-in values show.
     void noToolsReadsNoParameters()
     {

@@ -155,6 +155,54 @@ private slots:
         QVERIFY(!f.sim.commands().contains("milvor2 tracking start"));
     }
 
+    void notAvailableShowsTheNoticeAndStopsNothing()
+    {
+        ProbekitFixture f;
+        f.sim.setParameter("probekit available", "no");
+        QVERIFY(f.start());
+        MeasureDialog dialog(f.io.get(), nullptr, &f.versions);
+        ModalAnswerer answerer;
+        QString error;
+        answerer.then([&](QWidget *d) {
+            error = probekitChild<QLabel>(d, "label_error")->text();
+            QCOMPARE(tst_measuredialog::tabs(d)->tabText(0), QString("Default"));
+            ModalAnswerer::pressButton(d, "exit_button");
+        });
+        dialog.update_and_exec();
+        QCOMPARE(error, QString("<b><font color=red>Vidavododiv Odav is not available!</font></b>"));
+        for (const QString &c : f.sim.commands())
+            QVERIFY2(!c.startsWith("milvor2 tracking") && !c.contains("stop_measurement"), qPrintable(c));
+    }
+
+    // Measure point starts the current tool's measurement on the controller;
+    // a tool without a calibrated tip gets the warning instead.
+    void measurePointStartsTheCurrentTool()
+    {
+        ProbekitFixture f;
+        SimProbekitTool uncalibrated;
+        uncalibrated.tipCalibrated = false;
+        setProbekitTools(f.sim, {SimProbekitTool(), uncalibrated});
+        QVERIFY(tst_measuredialog::startWithToolLines(f));
+        MeasureDialog dialog(f.io.get(), nullptr, &f.versions);
+        ModalAnswerer answerer;
+        answerer.closeUnansweredAfter(10000);
+        answerer.then([&](QWidget *d) {
+                    QPushButton *measure = probekitChild<QPushButton>(d, "pushButton_start");
+                    QTRY_VERIFY(measure->isEnabled());
+                    measure->click();
+                    QVERIFY(f.sim.commands().contains("milvor2 probekit start_measurement b01"));
+                    QVERIFY(!dialog.toolTables().at(1)->isEnabled());
+                    tst_measuredialog::tabs(d)->setCurrentIndex(1);
+                    QVERIFY(!measure->isEnabled());
+                    QMetaObject::invokeMethod(&dialog, "on_pushButton_start_clicked");
+                    ModalAnswerer::pressButton(d, "exit_button");
+                })
+            .then(answerer.box("OK"));
+        dialog.update_and_exec();
+        QCOMPARE(answerer.boxes(), QStringList({"Vidavododiv Odav|This Vidavododiv Odav is not calibrated!"}));
+        QVERIFY(f.sim.commands().contains("milvor2 probekit stop_measurement b02"));
+    }
+
     // A count that shrinks between openings removes the tabs from the end.
     void tabsFollowTheToolCount()
     {
