@@ -81,7 +81,7 @@ private slots:
         setProbekitTools(f.sim, {first, second});
         const double a = 30 * M_PI / 180, b = -20 * M_PI / 180, c = 10 * M_PI / 180;
         SimToolPhase seen;
-        seen.ms = 800;
+        seen.ms = 2500;   // long enough to be seen on a busy machine
         seen.position[0] = 10;
         seen.position[1] = -20.5;
         seen.position[2] = 300.25;

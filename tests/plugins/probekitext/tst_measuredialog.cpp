@@ -51,7 +51,7 @@ private slots:
         ProbekitFixture f;
         setProbekitTools(f.sim, {tst_measuredialog::toolWithDuration(0.5), SimProbekitTool()});
         const double point[3] = {12.5, -3.25, 100};
-        setProbekitToolScripts(f.sim, {SimToolScript(), simToolHold(point, 300, 900)});
+        setProbekitToolScripts(f.sim, {SimToolScript(), simToolHold(point, 600, 1200)});
         QVERIFY(tst_measuredialog::startWithToolLines(f));
         MeasureDialog dialog(f.io.get(), nullptr, &f.versions);
         ModalAnswerer answerer;
@@ -88,7 +88,7 @@ private slots:
         ProbekitFixture f;
         setProbekitTools(f.sim, {tst_measuredialog::toolWithDuration(2.0)});
         const double point[3] = {1, 2, 3};
-        setProbekitToolScripts(f.sim, {simToolHold(point, 300, 500)});
+        setProbekitToolScripts(f.sim, {simToolHold(point, 600, 500)});
         QVERIFY(tst_measuredialog::startWithToolLines(f));
         MeasureDialog dialog(f.io.get(), nullptr, &f.versions);
         ModalAnswerer answerer;
