@@ -126,6 +126,20 @@ private slots:
         QCOMPARE(r->rowCount(), 0);
     }
 
+    void overlongLinesDroppedWhole()
+    {
+        ProbekitFixture f;
+        QVERIFY(f.start());
+        MtReadout display(f.io.get(), nullptr, &f.versions);
+        const QByteArray line = "6dmt 1 [0 1.000 0][1 2 3][1 0 0 0 1 0 0 0 1]";
+        QCOMPARE(display.receiveData("6dmt", line.constData()), -2);
+        display.set_mea_started_deferred();
+        const QByteArray fits = line + QByteArray(MtReadout::LineBufferSize - 1 - line.size(), ' ');
+        QCOMPARE(display.receiveData("6dmt", fits.constData()), 0);
+        QCOMPARE(display.receiveData("6dmt", (fits + ' ').constData()), -1);
+        display.measurementStopped();
+    }
+
     // More tools in a line than the lists were sized for: rows grow, and
     // the extra rows count as not calibrated until asked.
     void moreToolsThanTheListsHold()

@@ -203,6 +203,25 @@ private slots:
         QVERIFY(f.sim.commands().contains("milvor2 probekit stop_measurement b02"));
     }
 
+    // A line that fills the buffer with its NUL is read; one byte more and it
+    // is dropped whole, never cut.
+    void overlongLinesDroppedWhole()
+    {
+        ProbekitFixture f;
+        QVERIFY(f.start());
+        MeasureDialog dialog(f.io.get(), nullptr, &f.versions);
+        const QByteArray line = "6dmt2 1 1 [0 1.000 4 1.000][1 2 3][1 0 0 0 1 0 0 0 1][1][0 0 0 0 0 0]";
+        QCOMPARE(dialog.receiveData("6dmt2", line.constData()), -2);
+        dialog.measurementStarted();
+        const QByteArray fits = line + QByteArray(MeasureDialog::LineBufferSize - 1 - line.size(), ' ');
+        QCOMPARE(dialog.receiveData("6dmt2", fits.constData()), 0);
+        const QByteArray tooLong = fits + ' ';
+        QCOMPARE(dialog.receiveData("6dmt2", tooLong.constData()), -1);
+        QCOMPARE(dialog.receiveData("6dmt2", "6dmt2 1 1 [0 1.000"), -1);
+        dialog.measurementStopped();
+        QCOMPARE(dialog.receiveData("6dmt2", line.constData()), -2);
+    }
+
     // A count that shrinks between openings removes the tabs from the end.
     void tabsFollowTheToolCount()
     {
