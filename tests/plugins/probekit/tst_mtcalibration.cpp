@@ -153,6 +153,30 @@ private slots:
         QVERIFY(!f.sim.commands().contains("milvor2 tracking start"));
     }
 
+    // The controller cannot run the calibration: its notice, the button
+    // off, and the tools tracked all the same.
+    void calibrationNotAvailable()
+    {
+        ProbekitFixture f;
+        f.sim.setParameter("cal available probekit", "no");
+        QVERIFY(f.start());
+        MtCalibrationDlg dialog(f.io.get(), nullptr, &f.versions);
+        ModalAnswerer answerer;
+        QString error;
+        bool enabled = true;
+        answerer.then([&](QWidget *d) {
+            error = probekitChild<QLabel>(d, "label_error")->text();
+            enabled = probekitChild<QPushButton>(d, "pushButton_calibrate")->isEnabled();
+            ModalAnswerer::pressButton(d, "pushButton_exit");
+        });
+        dialog.update_and_exec();
+        QCOMPARE(error, QString("<b><font color=red>Calibration Vidavododiv Odav is not available!</font></b>"));
+        QVERIFY(!enabled);
+        const QStringList c = f.sim.commands();
+        QVERIFY(c.contains("milvor2 tracking start"));
+        QVERIFY(c.indexOf("milvor2 tracking stop") > c.indexOf("milvor2 tracking start"));
+    }
+
     void lockedConfigurationKeepsCalibrateOff()
     {
         ProbekitFixture f;
