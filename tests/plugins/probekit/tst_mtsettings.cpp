@@ -213,6 +213,34 @@ private slots:
         }
     }
 
+    // From 0 tools the parameters come from b01; from 1 tool on the values
+    // the operator set last come back.
+    void raisedToolsTakeReadOrRememberedParameters()
+    {
+        ProbekitFixture f;
+        setProbekitTools(f.sim, {});
+        f.sim.setParameter("probekit measurement_duration b01", "2.500");
+        QVERIFY(f.start());
+        MtSettingsDlg dialog(f.io.get(), nullptr, &f.versions);
+        QList<double> shown;
+        tst_mtsettings::runDialog(dialog, [&](QWidget *d) {
+            QSpinBox *tools = probekitChild<QSpinBox>(d, "spinBox_noOfMeaBodies");
+            QDoubleSpinBox *duration = probekitChild<QDoubleSpinBox>(d, "doubleSpinBox_duration");
+            shown << duration->value();
+            tools->setValue(1);
+            shown << duration->value();
+            duration->setValue(3.0);
+            tools->setValue(0);
+            shown << duration->value();
+            tools->setValue(1);
+            shown << duration->value();
+            tools->setValue(2);
+            shown << duration->value();
+            ModalAnswerer::pressButton(d, "pushButton_cancel");
+        });
+        QCOMPARE(shown, QList<double>({1.0, 2.5, 1.0, 2.5, 3.0}));
+    }
+
     // A locked configuration leaves only Cancel, which restores nothing.
     void lockedConfigurationAllowsNoChange()
     {
