@@ -58,6 +58,22 @@ const QList<BodyCount> &bodyCounts()
     return counts;
 }
 
+// The tools and references of the vidavododiv odavs share one body limit:
+// each maximum is the smaller of the limit per kind and what the other kind
+// leaves. Without "sim probekit body_limit" the maxima stay as stored.
+void updateSharedProbekitLimits(SimParameterStore &p)
+{
+    const QString total = p.value(QStringLiteral("sim probekit body_limit"));
+    if (total.isEmpty())
+        return;
+    const int limit = total.toInt();
+    const int perKind = p.value(QStringLiteral("sim probekit kind_limit")).toInt();
+    const int tools = p.value(QStringLiteral("probekit number_of_tools")).toInt();
+    const int references = p.value(QStringLiteral("probekit number_of_references")).toInt();
+    p.set(QStringLiteral("probekit max_number_of_tools"), QString::number(qMax(0, qMin(perKind, limit - references))));
+    p.set(QStringLiteral("probekit max_number_of_references"), QString::number(qMax(0, qMin(perKind, limit - tools))));
+}
+
 // The commands of this area, seen through the parameter store of one call.
 class Tracking
 {
@@ -226,6 +242,7 @@ private:
         }
         resizeBodies(QLatin1String(count.type), n);
         p.set(QLatin1String(count.setting), QString::number(n));
+        updateSharedProbekitLimits(p);
         // Every hovrik device has its head target while the multi-user
         // mode with heads runs.
         if (QLatin1String(count.type) == QLatin1String("hovrik")
@@ -450,6 +467,26 @@ void setToolReference(ControllerSim &sim, int tool, int reference)
 {
     sim.setParameter(QStringLiteral("probekit reference_of_tool b") + twoDigits(tool),
                      reference > 0 ? QLatin1Char('b') + twoDigits(reference) : QStringLiteral("none"));
+}
+
+void setProbekitBodyLimit(ControllerSim &sim, int total, int perKind)
+{
+    sim.setParameter(QStringLiteral("sim probekit body_limit"), QString::number(total));
+    sim.setParameter(QStringLiteral("sim probekit kind_limit"), QString::number(perKind));
+    updateProbekitLimits(sim);
+}
+
+void updateProbekitLimits(ControllerSim &sim)
+{
+    SimParameterStore scratch;
+    for (const char *name : {"sim probekit body_limit", "sim probekit kind_limit", "probekit number_of_tools",
+                             "probekit number_of_references"})
+        if (sim.hasParameter(QLatin1String(name)))
+            scratch.set(QLatin1String(name), sim.parameter(QLatin1String(name)));
+    updateSharedProbekitLimits(scratch);
+    for (int i = 0; i < scratch.size(); ++i)
+        if (scratch.at(i).name.startsWith(QLatin1String("probekit max_")))
+            sim.setParameter(scratch.at(i).name, scratch.at(i).value);
 }
 
 void setCompactController(ControllerSim &sim, const QString &software)

@@ -133,6 +133,13 @@ void setDeviceModelDescription(ControllerSim &sim, const QString &vendor, const 
 // "probekit reference_of_tool bNN": reference 0 is "none".
 void setToolReference(ControllerSim &sim, int tool, int reference);
 
+// "probekit max_number_of_tools" and "probekit max_number_of_references"
+// share one body limit: each reads the smaller of perKind and total minus the
+// other kind's number, and follows every change of the numbers.
+void setProbekitBodyLimit(ControllerSim &sim, int total, int perKind);
+// The two maxima again, after the numbers were set from outside a command.
+void updateProbekitLimits(ControllerSim &sim);
+
 // The compact model: "system model" ZENTIQ with the software version, e.g.
 // "v2.9.3".
 void setCompactController(ControllerSim &sim, const QString &software);

@@ -1,0 +1,8 @@
+#include "probekitresources.h"
+
+#include <QtGlobal>
+
+void initProbekitResources()
+{
+    Q_INIT_RESOURCE(probekit);
+}

@@ -1,0 +1,8 @@
+#include "probekitextresources.h"
+
+#include <QtGlobal>
+
+void initProbekitextResources()
+{
+    Q_INIT_RESOURCE(probekitext);
+}
