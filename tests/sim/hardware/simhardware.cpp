@@ -33,6 +33,10 @@ void installHardware(ControllerSim &sim, const SimHardwareScript &script)
             sim.setParameter(QStringLiteral("system hostname_slave ") + slave.id, slave.hostname);
         if (!slave.version.isEmpty())
             sim.setParameter(QStringLiteral("system version_slave ") + slave.id, slave.version);
+        if (!slave.controllerVersion.isEmpty())
+            sim.setParameter(QStringLiteral("system controller_version_slave ") + slave.id, slave.controllerVersion);
+        if (!slave.available.isEmpty())
+            sim.setParameter(QStringLiteral("cascade connected_slave_available ") + slave.id, slave.available);
     }
 
     // The search itself takes its time: the reply follows after reinitMs,

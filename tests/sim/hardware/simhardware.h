@@ -17,6 +17,8 @@ struct SimCascadeSlave
     QString hostname;           // "system hostname_slave <id>"; empty: unreadable
     QString serial;             // second word of "cascade connected_slave_controller <id>"; empty: unreadable
     QString version;            // "system version_slave <id>"; empty: unreadable
+    QString controllerVersion;  // "system controller_version_slave <id>"; empty: unreadable
+    QString available = QStringLiteral("yes");  // "cascade connected_slave_available <id>"; empty: unreadable
 };
 
 struct SimHardwareScript
