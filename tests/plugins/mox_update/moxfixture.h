@@ -45,11 +45,19 @@ inline bool writeImageFixtures(const QString &folder, QString json)
     return ok;
 }
 
-// Records what prepareNextCommand was asked, beside doing it.
+// Records what prepareNextCommand was asked, beside doing it, and gives the
+// controller's address a test chooses (the program's connection writes an
+// empty text).
 class PreparingIOManager : public IOManagerUdpTcp
 {
 public:
     using IOManagerUdpTcp::IOManagerUdpTcp;
+    QByteArray address;
+    const char *controllerIpAddress(char *buffer) override
+    {
+        qstrncpy(buffer, address.constData(), IOManager::TextSize);
+        return buffer;
+    }
     struct Preparation
     {
         bool asynchronous;
