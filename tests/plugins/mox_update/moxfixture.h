@@ -65,6 +65,12 @@ public:
         bool quiet;
     };
     QList<Preparation> preparations;
+    QList<QEventLoop::ProcessEventsFlags> waits;
+    int waitAsyncReply(QEventLoop::ProcessEventsFlags flags) override
+    {
+        waits.append(flags);
+        return IOManagerUdpTcp::waitAsyncReply(flags);
+    }
     int prepareNextCommand(bool asynchronous, int timeoutMs, bool quiet) override
     {
         preparations.append({asynchronous, timeoutMs, quiet});

@@ -119,6 +119,10 @@ private slots:
         QVERIFY(f.io->preparations.at(0).asynchronous && f.io->preparations.at(0).quiet);
         QCOMPARE(f.io->preparations.at(0).timeoutMs, 20000);
         QCOMPARE(f.io->preparations.at(1).timeoutMs, 120000);
+        // Timers and painting go on while the controller works; the operator's
+        // input and other sockets wait.
+        QCOMPARE(f.io->waits.size(), 2);
+        QCOMPARE(int(f.io->waits.first()), int(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers));
         QVERIFY(f.boxes.boxes().isEmpty());
     }
 

@@ -313,7 +313,8 @@ private slots:
     {
         // A cascade with one slave: both controllers updated, one question.
         WizardFixture f;
-        f.hardware.slaves = {SimCascadeSlave{"s1", "slave-one", "1", "v2.13.0", "v1.4"}};
+        f.hardware.slaves = {SimCascadeSlave{"s1", "slave-one", "1", "v2.13.0"}};
+        f.hardware.controllerVersions = {{"s1", "v1.4"}};
         QVERIFY(f.startWithUpdate());
         f.openWizard();
         QCOMPARE(f.wizard->introPage->tableWidget->rowCount(), 2);

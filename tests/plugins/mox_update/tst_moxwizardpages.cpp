@@ -61,8 +61,9 @@ private slots:
     void introPageOfACascade()
     {
         WizardFixture f;
-        f.hardware.slaves = {SimCascadeSlave{"s1", "slave-one", "1", "v2.13.0", "v1.4"},
-                             SimCascadeSlave{"s2", "slave-two", "2", "v2.13.0", "v1.4"}};
+        f.hardware.slaves = {SimCascadeSlave{"s1", "slave-one", "1", "v2.13.0"},
+                             SimCascadeSlave{"s2", "slave-two", "2", "v2.13.0"}};
+        f.hardware.controllerVersions = {{"s1", "v1.4"}, {"s2", "v1.4"}};
         QVERIFY(f.startWithUpdate(tst_moxwizardpages::threeSlaveImage()));
         f.openWizard();
         IntroPage *page = f.wizard->introPage;

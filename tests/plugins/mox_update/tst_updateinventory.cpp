@@ -185,11 +185,11 @@ private slots:
         QFETCH(QStringList, controllers);
         MoxFixture f;
         f.versions.protocolVersion = VersionTriple(1, protocolMinor, -1);
-        SimCascadeSlave one{"s1", "slave-one", "1", "v2.13.0", "v1.4"};
-        SimCascadeSlave two{"s2", "slave-two", "2", "v2.13.0", "v1.4"};
-        two.available = "no";
-        SimCascadeSlave three{"s3", "slave-three", "3", "v2.14.1-rc1", "v1.4"};
-        f.hardware.slaves = {one, two, three};
+        f.hardware.slaves = {SimCascadeSlave{"s1", "slave-one", "1", "v2.13.0"},
+                             SimCascadeSlave{"s2", "slave-two", "2", "v2.13.0"},
+                             SimCascadeSlave{"s3", "slave-three", "3", "v2.14.1-rc1"}};
+        f.hardware.controllerVersions = {{"s1", "v1.4"}, {"s2", "v1.4"}, {"s3", "v1.4"}};
+        f.hardware.unavailable = QStringList({"s2"});
         QVERIFY(f.start());
         UpdateInventory *inventory = f.inventory();
         QStringList seen;
@@ -217,7 +217,7 @@ private slots:
     void unreadableControllerCountsAsOld()
     {
         MoxFixture f;
-        f.hardware.slaves = {SimCascadeSlave{"s1", "", "1", "", ""}};
+        f.hardware.slaves = {SimCascadeSlave{"s1", "", "1", ""}};
         QVERIFY(f.start());
         f.sim.setParameter("cascade number_of_connected_slaves", "100");
         UpdateInventory *inventory = f.inventory();

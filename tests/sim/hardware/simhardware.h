@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
+#include <QStringList>
 #include <QString>
 
 class ControllerSim;
@@ -17,8 +19,6 @@ struct SimCascadeSlave
     QString hostname;           // "system hostname_slave <id>"; empty: unreadable
     QString serial;             // second word of "cascade connected_slave_controller <id>"; empty: unreadable
     QString version;            // "system version_slave <id>"; empty: unreadable
-    QString controllerVersion;  // "system controller_version_slave <id>"; empty: unreadable
-    QString available = QStringLiteral("yes");  // "cascade connected_slave_available <id>"; empty: unreadable
 };
 
 struct SimHardwareScript
@@ -27,6 +27,12 @@ struct SimHardwareScript
     QString wolSlaves = QStringLiteral("no");      // "cascade wol_slaves"; empty: unreadable
     QByteArray reinitReply = "milvor2 ok";         // empty: no reply at all
     int reinitMs = 0;                              // how long the search takes before the reply
+    // "system controller_version_slave <id>", by slave id; unreadable for
+    // the others.
+    QMap<QString, QString> controllerVersions;
+    // "cascade connected_slave_available <id>" answers "no" for these, "yes"
+    // for every other slave.
+    QStringList unavailable;
 };
 
 // Sets the cascade parameters and adds the handler for "milvor2 reinit".
