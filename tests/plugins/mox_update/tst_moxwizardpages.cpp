@@ -2,6 +2,7 @@
 
 #include <QResizeEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextEdit>
 
 namespace tst_moxwizardpages {
@@ -56,6 +57,7 @@ private slots:
         for (int c = 0; c < 5; ++c)
             widths << page->tableWidget->columnWidth(c);
         QCOMPARE(widths, QList<int>({100, 200, 100, 100, 100}));
+        QTRY_COMPARE(page->tableWidget->horizontalScrollBar()->maximum(), 0);
     }
 
     void introPageOfACascade()
