@@ -200,6 +200,9 @@ void IntroPage::setColumnWidths()
     tableWidget->setColumnWidth(2, unit);
     tableWidget->setColumnWidth(3, unit);
     tableWidget->setColumnWidth(4, unit);
+    // The last visible column takes the rest; the header stretches only its
+    // last section, which is hidden on a single controller.
+    tableWidget->horizontalHeader()->setSectionResizeMode(5, cascade ? QHeaderView::Interactive : QHeaderView::Stretch);
     if (cascade)
         tableWidget->setColumnWidth(5, unit);
 }

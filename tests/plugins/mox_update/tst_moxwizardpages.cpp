@@ -50,6 +50,8 @@ private slots:
         QVERIFY(f.answerer.seenTexts().isEmpty());
         QVERIFY(!f.inventory()->rows().first()->selected);
 
+        // As the wizard sizes it: the last visible column fills the table.
+        QTRY_COMPARE(page->tableWidget->horizontalScrollBar()->maximum(), 0);
         page->tableWidget->resize(700, 200);
         QResizeEvent resize(page->size(), page->size());
         QApplication::sendEvent(page, &resize);
