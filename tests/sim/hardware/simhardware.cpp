@@ -33,6 +33,11 @@ void installHardware(ControllerSim &sim, const SimHardwareScript &script)
             sim.setParameter(QStringLiteral("system hostname_slave ") + slave.id, slave.hostname);
         if (!slave.version.isEmpty())
             sim.setParameter(QStringLiteral("system version_slave ") + slave.id, slave.version);
+        if (script.controllerVersions.contains(slave.id))
+            sim.setParameter(QStringLiteral("system controller_version_slave ") + slave.id,
+                             script.controllerVersions.value(slave.id));
+        sim.setParameter(QStringLiteral("cascade connected_slave_available ") + slave.id,
+                         script.unavailable.contains(slave.id) ? QStringLiteral("no") : QStringLiteral("yes"));
     }
 
     // The search itself takes its time: the reply follows after reinitMs,

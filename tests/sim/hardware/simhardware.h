@@ -7,6 +7,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
+#include <QStringList>
 #include <QString>
 
 class ControllerSim;
@@ -25,6 +27,12 @@ struct SimHardwareScript
     QString wolSlaves = QStringLiteral("no");      // "cascade wol_slaves"; empty: unreadable
     QByteArray reinitReply = "milvor2 ok";         // empty: no reply at all
     int reinitMs = 0;                              // how long the search takes before the reply
+    // "system controller_version_slave <id>", by slave id; unreadable for
+    // the others.
+    QMap<QString, QString> controllerVersions;
+    // "cascade connected_slave_available <id>" answers "no" for these, "yes"
+    // for every other slave.
+    QStringList unavailable;
 };
 
 // Sets the cascade parameters and adds the handler for "milvor2 reinit".

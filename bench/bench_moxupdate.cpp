@@ -1,0 +1,145 @@
+// The update transfer on loopback: a 2 MB controller software section sent
+// block by block (120 bytes each) to the simulated controller, against bare
+// command round trips of the same count and length over the same
+// connection (the block texts made beforehand, no file, no encoding).
+// Prints one line:
+//   update transfer: <ratio> of bare round trips
+// ratio = bare time / transfer time (1.0: the transfer costs nothing beyond
+// its commands).
+//
+// Usage: bench_moxupdate [--megabytes N]
+
+#include "controllerfiletransfer.h"
+#include "controllersim.h"
+#include "iomanagerudptcp.h"
+#include "messageboxprovider.h"
+#include "moximagefiles.h"
+#include "moxwizardpage.h"
+#include "simmoxupdate.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+class NoBoxes : public MessageBoxProvider
+{
+public:
+    void openMessageBox(int, QString, QString) override {}
+};
+
+void putWord(QByteArray &out, quint32 value)
+{
+    out.append(char(value & 0xff));
+    out.append(char((value >> 8) & 0xff));
+}
+
+void putLong(QByteArray &out, quint32 value)
+{
+    putWord(out, value & 0xffff);
+    putWord(out, value >> 16);
+}
+
+// One image with one kind-1 section of the given size.
+QByteArray makeImage(int bytes)
+{
+    const int blocks = (bytes + 119) / 120;
+    QByteArray image;
+    putWord(image, MoxImageFormat::SystemMagic);
+    for (const quint32 w : {0u, 1u, 0u, 0u, 0u, 2u, 14u, 1u, 1u, 5u, 0u, 2u, 0u, 0u, 1u, 0u, 0u, 1u})
+        putWord(image, w);
+    putWord(image, 1);                                   // kind
+    for (const quint32 w : {2u, 13u, 0u, 2u, 14u, 1u})
+        putWord(image, w);
+    putLong(image, 38 + 22);
+    putLong(image, 0);
+    putWord(image, MoxImageFormat::SystemSectionMagic);
+    putWord(image, 5);
+    image.append("bench");
+    putLong(image, quint32(blocks));
+    putWord(image, 120);
+    for (int b = 0; b < blocks; ++b) {
+        const int size = qMin(120, bytes - b * 120);
+        putWord(image, quint32(size));
+        for (int i = 0; i < size; ++i)
+            image.append(char((b * 31 + i * 7) & 0xff));
+    }
+    return image;
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int megabytes = 2;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--megabytes") == 0)
+            megabytes = qMax(1, std::atoi(argv[i + 1]));
+    }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Milvor2_v2.14.1.mv2img"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(makeImage(megabytes * 1024 * 1024)) < 0) {
+        std::fprintf(stderr, "bench_moxupdate: cannot write %s\n", qPrintable(path));
+        return 1;
+    }
+    file.close();
+
+    ControllerSim sim;
+    installMoxUpdate(sim, SimUpdateScript());
+    if (!sim.startOnFreeAddress()) {
+        std::fprintf(stderr, "bench_moxupdate: no loopback address free\n");
+        return 1;
+    }
+    NoBoxes boxes;
+    IOManagerUdpTcp io(&boxes);
+    quint16 dataPort = 0;
+    if (io.connectToController(sim.addressText().toLatin1().constData(), sim.port(), &dataPort) != 0) {
+        std::fprintf(stderr, "bench_moxupdate: no connection\n");
+        return 1;
+    }
+
+    MoxData image(path);
+    const int blocks = (megabytes * 1024 * 1024 + 119) / 120;
+    // The bare commands: the same texts, made before the clock starts.
+    QList<QByteArray> bare;
+    char block[120];
+    char text[MoxWizardPage::EncodedBlockSize];
+    for (int b = 0; b < blocks; ++b) {
+        const int size = qMin(120, megabytes * 1024 * 1024 - b * 120);
+        for (int i = 0; i < size; ++i)
+            block[i] = char((b * 31 + i * 7) & 0xff);
+        ControllerFileTransfer::encodeTransferText(text, block, size);
+        bare.append("system update " + QByteArray::number(blocks) + ' ' + QByteArray::number(b + 1) + ' ' + QByteArray(text));
+    }
+
+    MoxWizardPage page(&io, nullptr, dir.path(), nullptr);
+    page.totalSections = 1;
+    QElapsedTimer clock;
+    clock.start();
+    const int result = page.transferSection(&image, 0, 0);
+    const qint64 transferNs = clock.nsecsElapsed();
+    if (result != 0) {
+        std::fprintf(stderr, "bench_moxupdate: transfer failed with %d\n", result);
+        return 1;
+    }
+
+    clock.restart();
+    for (const QByteArray &command : bare) {
+        if (io.setParameter("%s", command.constData()) != 0) {
+            std::fprintf(stderr, "bench_moxupdate: a bare round trip failed\n");
+            return 1;
+        }
+    }
+    const qint64 bareNs = clock.nsecsElapsed();
+    std::printf("update transfer: %.2f of bare round trips\n", double(bareNs) / double(transferNs));
+    return 0;
+}

@@ -1,0 +1,398 @@
+#include "wizardfixture.h"
+
+#include <QKeyEvent>
+
+namespace tst_moxwizardflow {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(content);
+}
+
+}
+
+// The update wizard from the operator's side: its preferences, the way
+// through its pages, the hardware check and whole updates against the
+// simulated controller.
+class TestMoxWizardFlow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void preferencesWithoutFile()
+    {
+        WizardFixture f;
+        QVERIFY(f.start());
+        f.openWizard();
+        QVERIFY(f.wizard->showsWhatsNewAtStart());
+        QCOMPARE(f.wizard->windowTitle(), QString("Update Assistant"));
+        QVERIFY(!(f.wizard->windowFlags() & Qt::WindowCloseButtonHint));
+        // Nothing to show: the start-up call opens nothing, and next time
+        // it is not asked again.
+        f.wizard->on_timer_show_new_feature();
+        QVERIFY(!f.wizard->showsWhatsNewAtStart());
+        f.wizard.reset();
+        const QByteArray written = tst_moxwizardflow::readFile(WizardFixture::preferencesPath());
+        QCOMPARE(written, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MILVOR>\n    <WHATISNEW/>\n</MILVOR>\n"));
+        QProcess xmllint;
+        xmllint.start("xmllint", {"--noout", WizardFixture::preferencesPath()});
+        QVERIFY(xmllint.waitForFinished(30000));
+        QCOMPARE(xmllint.exitCode(), 0);
+
+        // After an update the next start shows the dialog; the old file stays as .bak.
+        f.openWizard();
+        QVERIFY(!f.wizard->showsWhatsNewAtStart());
+        emit f.wizard->updatePage->sendShowFeature();
+        f.wizard.reset();
+        QVERIFY(tst_moxwizardflow::readFile(WizardFixture::preferencesPath()).contains("<WHATISNEW SHOW_AT_START=\"true\"/>"));
+        QCOMPARE(tst_moxwizardflow::readFile(WizardFixture::preferencesPath() + ".bak"), written);
+        f.openWizard();
+        QVERIFY(f.wizard->showsWhatsNewAtStart());
+        QVERIFY(f.events.texts().isEmpty());
+    }
+
+    void preferencesThatCannotBeRead_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        const QString path = WizardFixture::preferencesPath();
+        QTest::newRow("unreadable") << 0 << "Error: Loading MOXupdate preferences. File " + path + " cannot be opened for reading. Using built-in values";
+        QTest::newRow("malformed") << 1 << "Error: Loading MOXupdate preferences while parsing " + path + " (Line 2, Column 1) :\n";
+        QTest::newRow("wrong root") << 2 << "Error: Loading MOXupdate preferences while parsing " + path + " : The file doesn't look like a valid preferences file. Using built-in values";
+    }
+    void preferencesThatCannotBeRead()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        WizardFixture f;
+        QVERIFY(f.start());
+        const QString path = WizardFixture::preferencesPath();
+        if (kind == 0)
+            QVERIFY(QDir().mkpath(path));   // a folder in its place does not open as a file
+        else
+            tst_moxwizardflow::writeFile(path, kind == 1 ? QByteArray("<MILVOR>\n") : QByteArray("<OTHER><WHATISNEW SHOW_AT_START=\"true\"/></OTHER>"));
+        f.openWizard();
+        QVERIFY(!f.wizard->showsWhatsNewAtStart());
+        QCOMPARE(f.events.texts().size(), 1);
+        QVERIFY2(f.events.texts().first().startsWith(message), qPrintable(f.events.texts().first()));
+        f.wizard.reset();
+        QDir(path).removeRecursively();
+        WizardFixture::removePreferences();
+    }
+
+    void nothingTickedGoesToTheFinishPage()
+    {
+        WizardFixture f;
+        QVERIFY(f.startWithUpdate());
+        f.openWizard();
+        QCOMPARE(f.wizard->currentId(), 0);
+        QCOMPARE(f.wizard->introPage->tableWidget->rowCount(), 1);
+        f.setRowChecked(0, false);
+        f.sim.clearReceived();
+        f.wizard->next();
+        QCOMPARE(f.wizard->currentId(), 2);
+        QCOMPARE(f.answerer.seenTexts(), QStringList());
+        QVERIFY(f.blockCommands().isEmpty());
+        // The finish page was shown: closing asks nothing.
+        f.wizard->reject();
+        QTest::qWait(100);
+        QCOMPARE(f.answerer.seenTexts(), QStringList());
+    }
+
+    void answeringNoStartsOver()
+    {
+        WizardFixture f;
+        QVERIFY(f.startWithUpdate());
+        f.openWizard();
+        f.answerer.then(f.boxStep("No"));
+        f.wizard->next();
+        QCOMPARE(f.boxes, QStringList({"Milvor2|This action will install the new software.|Do you really want to update?"}));
+        QCOMPARE(f.wizard->currentId(), 0);
+        QVERIFY(f.blockCommands().isEmpty());
+    }
+
+    void measurementThatDoesNotStop()
+    {
+        WizardFixture f;
+        QVERIFY(f.startWithUpdate());
+        f.sim.setStatus("mea");
+        f.sim.overrideReply("milvor2 tracking stop", "milvor2 err -5 \"busy\"");
+        f.openWizard();
+        f.answerer.answer("Yes");
+        f.wizard->next();
+        QTRY_COMPARE(f.events.texts(), QStringList({"measurement stop unsuccessful"}));
+        QCOMPARE(f.wizard->currentId(), 1);
+        QVERIFY(f.sim.commands().contains("milvor2 tracking stop"));
+        QVERIFY(f.blockCommands().isEmpty());
+        // Escape does not leave the update page; on the intro page it
+        // closes the wizard with the reminder.
+        QTest::keyClick(f.wizard.get(), Qt::Key_Escape);
+        QVERIFY(f.wizard->isVisible());
+        f.wizard->restart();
+        f.answerer.then(f.boxStep("OK"));
+        QTest::keyClick(f.wizard.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!f.wizard->isVisible());
+        QTRY_COMPARE(f.boxes.size(), 1);
+        QCOMPARE(f.boxes.first(), QString("Milvor2|To start the update process later,\nopen the assistant again using the menu\nTools -> Controller Update|"));
+    }
+
+    void closeReminderOnZentiq()
+    {
+        WizardFixture f;
+        f.versions.model = "ZENTIQ";
+        QVERIFY(f.startWithUpdate());
+        f.openWizard();
+        f.answerer.then(f.boxStep("OK"));
+        f.wizard->reject();
+        QTRY_COMPARE(f.boxes.size(), 1);
+        QVERIFY(f.boxes.first().endsWith("using the menu\nAbout -> Controller Update|"));
+    }
+
+    void incompatibleHardwareIsRefused()
+    {
+        WizardFixture f;
+        QVERIFY(f.startWithUpdate());
+        tst_moxwizardflow::writeFile(f.program.path() + "/config/update-constrains.xml",
+            "<MILVOR><TRACKBOX_HARDWARE_SPECIFICATION>\n"
+            "  <CPU_NAME>   Neutral    Cpu 2  </CPU_NAME>\n"
+            "</TRACKBOX_HARDWARE_SPECIFICATION></MILVOR>\n");
+        f.sim.setParameter("system extra number_of_hardware", "4");
+        f.sim.setParameter("system extra hardware h1", "cpu_name \"NEUTRAL cpu 2\"");
+        f.sim.setParameter("system extra hardware h2", "cpu_cores \"4\"");
+        f.sim.setParameter("system extra hardware h3", "cpu_name \"Neutral Cpu  2\"");
+        f.openWizard();
+        QCOMPARE(f.wizard->constraintEntries(), QStringList({"cpu_name Neutral Cpu 2"}));
+        f.answerer.then(f.boxStep("OK"));
+        f.wizard->next();
+        const QString info = f.program.path() + "/hardware_info.txt";
+        QCOMPARE(f.boxes, QStringList({"Milvor2|Controller Update to the next version is not possible due to incompatible "
+                                       "hardware.\n\nThe hardware information is saved to: \"" + info + ".\"|"}));
+        QCOMPARE(f.wizard->currentId(), 2);
+        QVERIFY(f.blockCommands().isEmpty());
+        const QByteArray golden = "[Hardware info]\n"
+                                  "Hardware:                     | Info:\n"
+                                  "----------------------------------------------------------------------\n"
+                                  "CPU name                      | NEUTRAL cpu 2\n"
+                                  "CPU cores                     | 4\n"
+                                  "CPU name                      | Neutral Cpu 2\n"
+                                  "Error -32\n"
+                                  "\n"
+                                  "The incompatible hardware:\n"
+                                  "cpu_name Neutral Cpu 2\n"
+                                  "cpu_name Neutral Cpu 2\n";
+        QCOMPARE(tst_moxwizardflow::readFile(info), golden);
+    }
+
+    void oldProtocolAsksNoHardware()
+    {
+        WizardFixture f;
+        f.versions.protocolVersion = VersionTriple(0, 16, 3);
+        QVERIFY(f.startWithUpdate());
+        tst_moxwizardflow::writeFile(f.program.path() + "/config/update-constrains.xml",
+            "<MILVOR><TRACKBOX_HARDWARE_SPECIFICATION><CPU_NAME>Neutral Cpu 2</CPU_NAME></TRACKBOX_HARDWARE_SPECIFICATION></MILVOR>");
+        f.openWizard();
+        f.answerer.then(f.boxStep("No"));
+        f.wizard->next();
+        QCOMPARE(f.boxes.size(), 1);
+        QVERIFY(f.boxes.first().contains("This action will install the new software."));
+        for (const QString &c : f.sim.commands())
+            QVERIFY2(!c.contains("system extra"), qPrintable(c));
+        QVERIFY(!QFile::exists(f.program.path() + "/hardware_info.txt"));
+    }
+
+    void everyRowPassedOver()
+    {
+        WizardFixture f;
+        QVERIFY(f.startWithUpdate(R"([{"path": "$DIR/Milvor2_v2.14.0.mv2img", "system": [2, 14, 0], "controller": [1, 4],
+              "sections": [{"kind": 1, "from": [2, 13, 0], "to": [2, 14, 0], "blocks": ["01"]}]},
+            {"path": "$DIR/Milvor2_v2.14.1.mv2img", "system": [2, 14, 1], "controller": [1, 4], "minSystem": [2, 13, 5],
+              "sections": [{"kind": 1, "from": [2, 14, 0], "to": [2, 14, 1], "blocks": ["02"]}]}])"));
+        f.openWizard();
+        QCOMPARE(f.wizard->introPage->tableWidget->rowCount(), 2);
+        QCOMPARE(f.tableRow(1).at(3), QString("no"));
+        f.setRowChecked(0, false);
+        f.answerer.answer("Yes");
+        f.answerer.answer("OK");
+        f.answerer.then(f.boxStep("OK"));
+        f.wizard->next();
+        QCOMPARE(f.boxes, QStringList({"Milvor2|No update was carried out.|"}));
+        QCOMPARE(f.wizard->currentId(), 2);
+        QVERIFY(f.blockCommands().isEmpty());
+        QVERIFY(!f.sim.commands().contains("milvor2 system reboot"));
+        QVERIFY(f.mainWindow.texts().isEmpty());
+        QVERIFY(f.wizard->button(QWizard::FinishButton)->isEnabled());
+    }
+
+    void updateEndsWithRestart_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("single controller") << "" << "milvor2 system reboot"
+            << "Milvor2|The Controller is updated successfully and must be restarted.|Do you want to restart the Controller "
+               "now?\n(This restart may take a few minutes. Do not switch off the Controller during restart.)\n\nIf yes Milvor2 will be closed";
+        QTest::newRow("ZENTIQ") << "ZENTIQ" << "milvor2 system shutdown"
+            << "Milvor2|The ZENTIQ is updated successfully and must be restarted.|Do you want to shut down the ZENTIQ now?\n\n"
+               "After pressing yes, please wait until the ZENTIQ power LED turns off,\nthen manually power cycle the ZENTIQ.";
+    }
+    void updateEndsWithRestart()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, command);
+        QFETCH(QString, box);
+        WizardFixture f;
+        f.versions.model = model;
+        QVERIFY(f.startWithUpdate());
+        f.openWizard();
+        bool commandBeforeMessage = true;
+        f.mainWindow.onMessage = [&](const RecordingReceiver::Message &) {
+            commandBeforeMessage = f.sim.commands().contains(command);
+            // The main window shuts the modules down here: the inventory goes.
+            UpdateInventory::release();
+        };
+        f.answerer.answer("Yes");
+        f.answerer.then(f.boxStep("OK"));
+        f.answerer.then(f.boxStep("Yes"));
+        QCOMPARE(runUntilQuit([&] { f.wizard->next(); }), 0);
+        QCOMPARE(f.boxes, QStringList({"Milvor2|Don't stop the update process until it is finished!|", box}));
+        QCOMPARE(f.mainWindow.messages().size(), 1);
+        QCOMPARE(f.mainWindow.messages().first().sender, QByteArray("MoxUpateModule"));
+        QCOMPARE(f.mainWindow.messages().first().text, QByteArray("AppReadyToShutdown"));
+        QVERIFY(!commandBeforeMessage);
+        QTRY_VERIFY(f.sim.commands().contains(command));
+        QCOMPARE(f.updates->sections().size(), 1);
+        QCOMPARE(f.updates->sections().first().bytes, QByteArray("abcd"));
+        QCOMPARE(f.wizard->updatePage->lbl_message->text(), QString("Update successful"));
+        QVERIFY(f.wizard->showsWhatsNewAtStart());
+    }
+
+    void answeringNoLeadsToTheFinishPage()
+    {
+        WizardFixture f;
+        QVERIFY(f.startWithUpdate());
+        f.openWizard();
+        f.answerer.answer("Yes");
+        f.answerer.answer("OK");
+        f.answerer.answer("No");
+        f.wizard->next();
+        QCOMPARE(f.wizard->currentId(), 2);
+        QVERIFY(f.mainWindow.texts().isEmpty());
+        QVERIFY(!f.sim.commands().contains("milvor2 system reboot"));
+        // The controller now reports the image's version.
+        QCOMPARE(f.wizard->finishPage->lbl_message->text(),
+                 QString("<font color=black>Congratulations! Your Controller is up-to-date</font>"));
+        QCOMPARE(f.wizard->finishPage->lbl_currentFirmwareVersion->text(), QString("v2.14.1"));
+    }
+
+    void oldProtocolClosesWithoutCommand()
+    {
+        WizardFixture f;
+        f.versions.protocolVersion = VersionTriple(0, 16, -1);
+        QVERIFY(f.startWithUpdate());
+        f.openWizard();
+        f.answerer.answer("Yes");
+        f.answerer.answer("OK");
+        f.answerer.then(f.boxStep("OK"));
+        QCOMPARE(runUntilQuit([&] { f.wizard->next(); }), 0);
+        QCOMPARE(f.boxes.last(), QString("Milvor2|The Controller is updated successfully.\nPlease restart the Controller.\n"
+                                         "Milvor2 will be closed now.|"));
+        QCOMPARE(f.mainWindow.texts(), QStringList({"AppReadyToShutdown"}));
+        QVERIFY(!f.sim.commands().contains("milvor2 system reboot"));
+    }
+
+    void cascadeAndCameraTexts()
+    {
+        // A cascade with one slave: both controllers updated, one question.
+        WizardFixture f;
+        f.hardware.slaves = {SimCascadeSlave{"s1", "slave-one", "1", "v2.13.0"}};
+        f.hardware.controllerVersions = {{"s1", "v1.4"}};
+        QVERIFY(f.startWithUpdate());
+        f.openWizard();
+        QCOMPARE(f.wizard->introPage->tableWidget->rowCount(), 2);
+        QVERIFY(!f.wizard->introPage->tableWidget->isColumnHidden(6));
+        QCOMPARE(f.tableRow(1).last(), QString("slave-one"));
+        f.answerer.answer("Yes");
+        f.answerer.answer("OK");
+        f.answerer.then(f.boxStep("No"));
+        f.wizard->next();
+        QCOMPARE(f.boxes.last(), QString("Milvor2|The Cascaded system is updated successfully and must be restarted.|Do you "
+                                         "want to restart the Cascaded System now?\n(This restart may take a few minutes. Do "
+                                         "not switch off the Cascaded System during restart.)\n\nIf yes Milvor2 will be closed"));
+        QCOMPARE(f.updates->redirects(), QStringList({"none", "s1"}));
+        QCOMPARE(f.sim.parameter("system version_slave s1"), QString("v2.14.1"));
+        QCOMPARE(f.wizard->updatePage->label_mox->text(), QString("Update Cascaded System"));
+        QCOMPARE(f.wizard->updatePage->label_mox2->text(), QString("slave slave-one"));
+    }
+
+    void cameraOnlyUpdate()
+    {
+        // The controller is current with the image beside the camera image.
+        WizardFixture f;
+        f.sim.setParameter("camera camera c01", "0x0005 30411");
+        f.sim.setParameter("camera model_desc 0x0005", "\"ARC-6\"");
+        f.sim.setParameter("camera version c01", "v3.0.0");
+        QVERIFY(f.start());
+        QVERIFY(f.writeImages(R"([{"path": "$DIR/cam.MV2mximg", "type": "camera", "installed": [3, 2, 0],
+            "from": [3, 0, 0], "models": [5], "sections": [{"blocks": ["01", "02"]}]},
+            {"path": "$DIR/Milvor2_v2.14.1.mv2img", "system": [2, 14, 1], "controller": [1, 4],
+             "sections": [{"kind": 1, "from": [2, 13, 0], "to": [2, 14, 1], "blocks": ["01"]}]}])"));
+        f.openWizard();
+        QCOMPARE(f.tableRow(0).first(), QString("Camera firmware update (ARC-6 30411)"));
+        f.answerer.answer("Yes");
+        f.answerer.answer("OK");
+        f.answerer.then(f.boxStep("OK"));
+        f.wizard->next();
+        QCOMPARE(f.boxes.size(), 1);
+        QCOMPARE(f.boxes.last(), QString("Milvor2|The cameras are updated successfully and must be restarted manually!|"
+                                         "Please turn off the Controller and any connected POE+ switches."));
+        QCOMPARE(f.wizard->currentId(), 2);
+        QVERIFY(f.mainWindow.texts().isEmpty());
+        QVERIFY(!f.sim.commands().contains("milvor2 system reboot"));
+        QCOMPARE(f.sim.parameter("camera version c01"), QString("v3.2.0"));
+    }
+
+    void failedUpdates_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("camera refused") << QByteArray("milvor2 err \"-26\"") << "Camera update failed!\nPlease restart the Controller and try again.";
+        QTest::newRow("other error") << QByteArray("milvor2 err -7") << "Update failed!\nPlease restart the Controller and try again.";
+    }
+    void failedUpdates()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, text);
+        WizardFixture f;
+        f.sim.setParameter("camera camera c01", "0x0005 30411");
+        f.sim.setParameter("camera model_desc 0x0005", "ARC-6");
+        f.sim.setParameter("camera version c01", "v3.0.0");
+        QVERIFY(f.start());
+        QVERIFY(f.writeImages(R"([{"path": "$DIR/cam.MV2mximg", "type": "camera", "installed": [3, 2, 0],
+            "from": [3, 0, 0], "models": [5], "sections": [{"blocks": ["01", "02"]}]},
+            {"path": "$DIR/Milvor2_v2.14.1.mv2img", "system": [2, 14, 1], "controller": [1, 4],
+             "sections": [{"kind": 1, "from": [2, 13, 0], "to": [2, 14, 1], "blocks": ["01"]}]}])"));
+        f.sim.overrideReply("milvor2 set camera update c01 2 2 ", reply);
+        f.openWizard();
+        f.answerer.answer("Yes");
+        f.answerer.answer("OK");
+        f.answerer.then(f.boxStep("OK"));
+        f.wizard->next();
+        QCOMPARE(f.boxes.size(), 1);
+        QCOMPARE(f.boxes.last(), "Milvor2|" + text + "|");
+        QCOMPARE(f.wizard->currentId(), 1);
+        QVERIFY(f.wizard->button(QWizard::BackButton)->isEnabled());
+        QVERIFY(f.mainWindow.texts().isEmpty());
+    }
+};
+
+MILVOR2_TEST_MAIN(TestMoxWizardFlow)
+#include "tst_moxwizardflow.moc"
