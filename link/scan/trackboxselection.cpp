@@ -35,7 +35,7 @@ QFrame *horizontalLine(QWidget *parent, const char *name)
     return line;
 }
 
-QString firstWord(const char *text)
+QString firstWordText(const char *text)
 {
     return QString::fromLatin1(QByteArray(text).simplified().split(' ').value(0));
 }
@@ -409,7 +409,7 @@ QList<ScannedController> TrackboxSelection::querySpecificController()
         m_messages << tr("no connection to Controller");
         return {};
     }
-    TrackboxScanner::copyField(record.version, sizeof record.version, firstWord(value).toLatin1().constData());
+    TrackboxScanner::copyField(record.version, sizeof record.version, firstWordText(value).toLatin1().constData());
     if (TrackboxScanner::askController(&udp, record.ip, value, "system hostname") != 0) {
         m_messages << tr("no connection to Controller");
         return {};

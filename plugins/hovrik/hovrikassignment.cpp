@@ -18,7 +18,7 @@ using namespace HovrikDevices;
 
 namespace {
 
-const int RowHeight = 20;
+const int AssignmentRowHeight = 20;
 
 enum AvailableColumn { KeyColumn, VendorColumn, ModelColumn, SerialColumn, DescriptionColumn, PortColumn };
 
@@ -125,7 +125,7 @@ void setAvailableRow(QTableWidget *t, int row, const QStringList &cells)
             item->setTextAlignment(Qt::AlignCenter);
         t->setItem(row, c, item);
     }
-    t->setRowHeight(row, RowHeight);
+    t->setRowHeight(row, AssignmentRowHeight);
 }
 
 }
@@ -244,7 +244,7 @@ void HovrikSettingsDlg::fillAssignedTable()
         t->setItem(r, 2, centred(assignedPortText(record.model, record.serial)));
         t->setItem(r, 3, centred(syncGroupsText(record)));
         t->setItem(r, 4, centred(flashIntensityText(record)));
-        t->setRowHeight(r, RowHeight);
+        t->setRowHeight(r, AssignmentRowHeight);
     }
     const int width = t->width() / 5 - 3;
     for (int c = 0; c <= 3; ++c)

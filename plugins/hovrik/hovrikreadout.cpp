@@ -18,8 +18,8 @@
 namespace {
 
 const int ViewIntervalMs = 100;
-const int DefaultMaxDevices = 20;
-const int RowHeight = 20;
+const int ReadoutDefaultMaxDevices = 20;
+const int ReadoutRowHeight = 20;
 const int HeadColumnWidth = 60;
 const char *const LineKinds[] = {"6df2", "6df", "6d"};
 
@@ -49,7 +49,7 @@ HovrikReadout::HovrikReadout(IOManager *io, QWidget *parent, BackendVersions *ve
 
     int maxDevices = 0;
     if (ioManager->getInt(&maxDevices, "hovrik max_number_of_devices") != 0)
-        maxDevices = DefaultMaxDevices;
+        maxDevices = ReadoutDefaultMaxDevices;
     for (int i = 0; i < maxDevices; ++i) {
         deviceCalibrated.append(false);
         deviceAssigned.append(false);
@@ -113,7 +113,7 @@ void HovrikReadout::setupTable()
         t->setColumnWidth(c, width);
     }
     t->horizontalHeader()->setStretchLastSection(true);
-    t->verticalHeader()->setDefaultSectionSize(RowHeight);
+    t->verticalHeader()->setDefaultSectionSize(ReadoutRowHeight);
     t->verticalHeader()->hide();
     if (backendVersions->protocolVersion < VersionTriple(1, 12, -1))
         t->hideColumn(ColumnFilter);

@@ -15,7 +15,7 @@
 
 namespace {
 
-const int RowHeight = 20;
+const int PortRowHeight = 20;
 
 QString cameraName(int camera)
 {
@@ -34,7 +34,7 @@ SpacelearnPortDlg::SpacelearnPortDlg(QWidget *parent, IOManager *io)
                                       QStringLiteral("Locked"), QStringLiteral("Select")});
     table->setColumnHidden(ColumnId, true);
     table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(RowHeight);
+    table->verticalHeader()->setDefaultSectionSize(PortRowHeight);
     table->horizontalHeader()->setSectionsClickable(false);
     table->horizontalHeader()->setStretchLastSection(true);
 }

@@ -18,7 +18,7 @@
 namespace {
 
 // The texts are translated in the context of the dialog's form.
-QString formText(const char *text)
+QString loadFormText(const char *text)
 {
     return QCoreApplication::translate("ConfigLoadDlgClass", text);
 }
@@ -82,8 +82,8 @@ void ConfigLoadDlg::report(const char *text)
 
 int ConfigLoadDlg::execLoad()
 {
-    const QString path = ConfigFileDialogs::getOpenFileName(m_parent, formText("Load Configurations"), m_lastFolder,
-                                                            formText("Configuration file (*.dat *.xml *.*)"));
+    const QString path = ConfigFileDialogs::getOpenFileName(m_parent, loadFormText("Load Configurations"), m_lastFolder,
+                                                            loadFormText("Configuration file (*.dat *.xml *.*)"));
     if (path.isEmpty())
         return 1;
     m_lastFolder = QFileInfo(path).absolutePath();
@@ -278,7 +278,7 @@ void ConfigLoadDlg::importConfigurations(const QStringList &ids)
     const QStringList list = prepareImport(ids);
     if (list.isEmpty()) {
         cursor.release();
-        QMessageBox::information(this, formText("Load Configurations"), formText("No configuration is loaded."));
+        QMessageBox::information(this, loadFormText("Load Configurations"), loadFormText("No configuration is loaded."));
         return;
     }
     const ConfigurationList existing = m_controllerConfigurations;
@@ -303,8 +303,8 @@ void ConfigLoadDlg::importConfigurations(const QStringList &ids)
     m_io->sendMessage(BusTarget::GlobalEvent, BusSender::ConfigurationModule, BusType::Ordinary,
                       BusText::ActiveConfigurationChanged);
     cursor.release();
-    QMessageBox::information(this, formText("Load Configurations"),
-                             failed ? formText("Loading configuration unsuccessfully.") : formText("Loading configuration successfully."));
+    QMessageBox::information(this, loadFormText("Load Configurations"),
+                             failed ? loadFormText("Loading configuration unsuccessfully.") : loadFormText("Loading configuration successfully."));
 }
 
 void ConfigLoadDlg::resizeEvent(QResizeEvent *event)

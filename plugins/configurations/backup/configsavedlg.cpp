@@ -23,7 +23,7 @@
 namespace {
 
 // The texts are translated in the context of the dialog's form.
-QString formText(const char *text)
+QString saveFormText(const char *text)
 {
     return QCoreApplication::translate("ConfigSaveDlgClass", text);
 }
@@ -81,7 +81,7 @@ void ConfigSaveDlg::setConfigurationsAvailable(bool available)
         ui->label_error->clear();
         ui->label_error->hide();
     } else {
-        ui->label_error->setText(formText("<b><font color=red>No configuration available!</font></b>"));
+        ui->label_error->setText(saveFormText("<b><font color=red>No configuration available!</font></b>"));
         ui->label_error->show();
     }
     for (QWidget *w : {static_cast<QWidget *>(ui->label_selectConfigs),
@@ -171,8 +171,8 @@ void ConfigSaveDlg::saveFullBackup()
         serial[0] = '\0';
     const QString proposal =
         backupFileName(m_versions->model, QString::fromLatin1(serial), QDateTime::currentDateTime());
-    const QString path = ConfigFileDialogs::getSaveFileName(this, formText("Backup all settings"), proposal,
-                                                            formText("XML files (*.xml *.*)"));
+    const QString path = ConfigFileDialogs::getSaveFileName(this, saveFormText("Backup all settings"), proposal,
+                                                            saveFormText("XML files (*.xml *.*)"));
     if (path.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -232,9 +232,9 @@ void ConfigSaveDlg::cleanUpClones(const QStringList &clones, const QString &acti
 
 void ConfigSaveDlg::exportConfigurations(const QStringList &ids)
 {
-    const QString answer = ConfigFileDialogs::getSaveFileName(this, formText("Save configuration(s)"),
+    const QString answer = ConfigFileDialogs::getSaveFileName(this, saveFormText("Save configuration(s)"),
                                                               m_lastFolder + QStringLiteral("/configuration.dat"),
-                                                              formText("Configuration file (*.dat)"));
+                                                              saveFormText("Configuration file (*.dat)"));
     if (answer.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -289,8 +289,8 @@ void ConfigSaveDlg::exportConfigurations(const QStringList &ids)
                                   "aborted."));
             cleanUpClones(clones, activeId);
             QApplication::restoreOverrideCursor();
-            QMessageBox::critical(this, formText("Save Configurations"),
-                                  formText("Cannot prepare configuration for download.\nExport aborted."));
+            QMessageBox::critical(this, saveFormText("Save Configurations"),
+                                  saveFormText("Cannot prepare configuration for download.\nExport aborted."));
             return;
         }
     }
@@ -313,15 +313,15 @@ void ConfigSaveDlg::exportConfigurations(const QStringList &ids)
             if (!success)
                 QFile::remove(temporary);
         }
-        resultText = success ? formText("Configuration data successfully written to the file\n%1").arg(path)
-                             : formText("Configuration data written to the file %1 failed!\n").arg(path);
+        resultText = success ? saveFormText("Configuration data successfully written to the file\n%1").arg(path)
+                             : saveFormText("Configuration data written to the file %1 failed!\n").arg(path);
     } else {
-        resultText = formText("Configuration data can not be recognized.");
+        resultText = saveFormText("Configuration data can not be recognized.");
     }
     cleanUpClones(clones, activeId);
     QApplication::restoreOverrideCursor();
     if (success)
-        QMessageBox::information(this, formText("Save Configurations"), resultText);
+        QMessageBox::information(this, saveFormText("Save Configurations"), resultText);
     else
-        QMessageBox::critical(this, formText("Save Configurations"), resultText);
+        QMessageBox::critical(this, saveFormText("Save Configurations"), resultText);
 }

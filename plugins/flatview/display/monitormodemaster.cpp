@@ -29,11 +29,6 @@
 
 namespace {
 
-QString twoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
 QWidgetAction *labelAction(QMenu *menu, const QString &text, QLabel **label = nullptr)
 {
     auto action = new QWidgetAction(menu);
@@ -361,9 +356,9 @@ void MonitorModeMaster::createTabDocks()
     const int n = m_cameraCount + m_missingCameraCount;
     const int needed = (n + 1) / 2;
     for (int i = m_tabDocks.size() + 1; i <= needed; ++i) {
-        auto dock = new MonitorModeDockWidget(tr("Monitor 2DOF tab %1").arg(twoDigits(i)), this);
+        auto dock = new MonitorModeDockWidget(tr("Monitor 2DOF tab %1").arg(MonitorTexts::twoDigits(i)), this);
         QAction *toggle = dock->toggleViewAction();
-        const QString tabText = tr("tab %1").arg(twoDigits(i));
+        const QString tabText = tr("tab %1").arg(MonitorTexts::twoDigits(i));
         toggle->setText(tabText);
         toggle->setData(5200 + i);
         toggle->setStatusTip(tr("Show 2DOF camera images"));

@@ -9,6 +9,7 @@
 #include "iomanager.h"
 #include "monitormodewidget.h"
 #include "monitormodewindow.h"
+#include "monitortexts.h"
 #include "reflexscanresultdlg.h"
 #include "skipareas.h"
 #include "startreflexscanwidget.h"
@@ -20,15 +21,6 @@
 
 #include <algorithm>
 #include <cstring>
-
-namespace {
-
-QString twoDigits(int n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
-}
 
 void MonitorModeMaster::informationBox(const QString &title, const QString &text)
 {
@@ -445,15 +437,15 @@ void MonitorModeMaster::delete_all_areas_for_one_cam_in_normal_mode()
     int count = 0;
     if (m_io->getInt(&count, "camera number_of_areas c%02d", c) != 0) {
         reportError(QStringLiteral("Error: Unable to get info about number of reflex suppression areas of cam c%1")
-                        .arg(twoDigits(c)));
+                        .arg(MonitorTexts::twoDigits(c)));
         count = 0;
     }
     if (count < 1) {
         informationBox(tr("Static Reflex Suppression"),
-                       tr("No areas defined for camera c%1. Nothing to delete").arg(twoDigits(c)));
+                       tr("No areas defined for camera c%1. Nothing to delete").arg(MonitorTexts::twoDigits(c)));
         return;
     }
-    if (QMessageBox::question(this, tr("Warning"), tr("Delete all reflex suppression areas of camera c%1?").arg(twoDigits(c)),
+    if (QMessageBox::question(this, tr("Warning"), tr("Delete all reflex suppression areas of camera c%1?").arg(MonitorTexts::twoDigits(c)),
                               QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
@@ -467,7 +459,7 @@ void MonitorModeMaster::deleteAreasInNormalMode(const QList<int> &cameras)
         reportError(QStringLiteral("Error: Unable to stop measurement before deleting all reflex suppression areas."));
     for (int c : cameras) {
         if (m_io->setParameter("camera number_of_areas c%02d 0", c) != 0)
-            reportError(QStringLiteral("Error: Unable to delete reflex suppression areas of camera c%1").arg(twoDigits(c)));
+            reportError(QStringLiteral("Error: Unable to delete reflex suppression areas of camera c%1").arg(MonitorTexts::twoDigits(c)));
     }
     m_skipAreas->onUpdateAll();
     if (measuring) {

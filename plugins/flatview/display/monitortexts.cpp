@@ -9,6 +9,12 @@
 
 namespace MonitorTexts {
 
+QString twoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+
 bool isConsecutiveList(const QStringList &parts)
 {
     if (parts.size() < 2)

@@ -14,6 +14,9 @@ struct CameraStatusRecord;
 
 namespace MonitorTexts {
 
+// n with at least two digits, "07": camera and tab numbers in commands and labels.
+QString twoDigits(int n);
+
 // Fewer than two parts, or decimal integers (blanks and tabs around them
 // allowed) that, sorted, rise by exactly 1 from each to the next.
 bool isConsecutiveList(const QStringList &parts);
