@@ -64,6 +64,7 @@ QTableWidgetItem *numberItem(double value)
 AbcMatchingDialog::AbcMatchingDialog(IOManager *io, const BackendVersions *, QWidget *parent)
     : QDialog(parent), io(io), parser(new MilvorParser)
 {
+    qRegisterMetaType<bsMatrix>();
     std::memset(lineBuffer, 0, sizeof lineBuffer);
     buildForm();
     statusTimer.setInterval(200);
@@ -317,9 +318,14 @@ void AbcMatchingDialog::processTool(int index)
                     hovrikButton = true;
         }
         if (tool->buttons[1] == 1 || tool->buttons[2] == 1 || tool->buttons[3] == 1 || hovrikButton) {
-            emit startTipMea();
+            // One press, one measurement: a held button stays in every line
+            // of every frame and would restart it at each of them.
+            if (!startButtonDown)
+                emit startTipMea();
+            startButtonDown = true;
             return;
         }
+        startButtonDown = false;
         if (tool->buttons[0] == 1) {
             samples.append({parser->getTimestamp(), bsVector(tool->position[0], tool->position[1], tool->position[2])});
             if (samples.size() >= 2) {

@@ -18,8 +18,13 @@
 #include <QTimer>
 #include <QVector>
 
+#include <QMetaType>
+
 #include <atomic>
 #include <memory>
+
+// The matched pose travels by signal.
+Q_DECLARE_METATYPE(bsMatrix)
 
 class IOManager;
 class MilvorParser;
@@ -134,6 +139,7 @@ private:
     bsVector measuredPoint;
     bool ready = false;
     double elapsed = 0;
+    bool startButtonDown = false; // data thread only
     int toolIndex = 0;
     bsMatrix trafo;
     QVector<MatchPoint> referencePoints;
