@@ -17,6 +17,8 @@
 #include "testmain.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QImage>
@@ -426,6 +428,8 @@ private slots:
         QVERIFY(rig.start());
         QImage before, after;
         bool canUndo = false;
+        int untouchedSignals = -1;
+        QList<bool> afterUndo, afterRedo;
         rig.run([&] {
             rig.find<QTabWidget>("tabWidget")->setCurrentIndex(1);
             AbcGLCanvas *view = rig.d->fineTab()->view();
@@ -433,16 +437,26 @@ private slots:
             QTRY_VERIFY(view->isVisible());
             QTest::qWait(100);
             before = view->grabFrameBuffer();
+            QSignalSpy redo(view, &AbcGLCanvas::canRedo);
+            view->saveCurrentRoom(); // an untouched pose: nothing to confirm
+            untouchedSignals = undo.count() + redo.count();
             view->rotateRoom(0, 0, 90);
             view->saveCurrentRoom();
             canUndo = !undo.isEmpty() && undo.last().at(0).toBool();
+            view->undoRoom();
+            afterUndo = {undo.last().at(0).toBool(), redo.last().at(0).toBool()};
+            view->redoRoom();
+            afterRedo = {undo.last().at(0).toBool(), redo.last().at(0).toBool()};
             QTest::qWait(100);
             after = view->grabFrameBuffer();
             const QString path = qEnvironmentVariable("SPACEALIGN_SCREENSHOT");
-            if (!path.isEmpty())
+            if (!path.isEmpty() && QDir().mkpath(QFileInfo(path).absolutePath()))
                 rig.d->grab().save(path);
         });
+        QCOMPARE(untouchedSignals, 0);
         QVERIFY(canUndo);
+        QCOMPARE(afterUndo, QList<bool>({false, true}));
+        QCOMPARE(afterRedo, QList<bool>({true, false}));
         QVERIFY(!before.isNull());
         int lit = 0;
         for (int y = 0; y < before.height(); y += 2)
