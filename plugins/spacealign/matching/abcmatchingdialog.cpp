@@ -217,7 +217,7 @@ bool AbcMatchingDialog::readToolAvailable()
         return false;
     }
     numberOfTools = n;
-    for (int i = 1; i <= numberOfTools; ++i) {
+    for (int i = 1; i <= n; ++i) {
         bool calibrated = false;
         if (io->getBool(&calibrated, "probekit tip_calibrated b%02d", i) != 0) {
             message("Error : Unable to get info of tip calibration");
@@ -240,7 +240,8 @@ void AbcMatchingDialog::fillToolBox()
     }
     comboBox_meatool->setEnabled(true);
     label_meaTool->setEnabled(true);
-    for (int i = 1; i <= numberOfTools; ++i) {
+    const int tools = numberOfTools;
+    for (int i = 1; i <= tools; ++i) {
         bool calibrated = false;
         if (io->getBool(&calibrated, "probekit tip_calibrated b%02d", i) != 0) {
             message("Error : Unable to get info of tip calibration");
@@ -297,7 +298,8 @@ int AbcMatchingDialog::receiveData(const char *, const char *line)
     char *cursor = lineBuffer;
     if (!parser->parseLine(&cursor))
         return -2;
-    for (int i = 0; i < numberOfTools && i < MaxTools; ++i)
+    const int tools = numberOfTools;
+    for (int i = 0; i < tools && i < MaxTools; ++i)
         processTool(i);
     return 0;
 }
@@ -436,7 +438,8 @@ void AbcMatchingDialog::setMeasuredRow(int row, const MatchPoint &point)
 
 void AbcMatchingDialog::addMeasuredPoint(double x, double y, double z)
 {
-    measuredPoint = bsVector(x, y, z);
+    // The point came with the signal: measuredPoint belongs to the data
+    // thread, which may already evaluate the next measurement.
     const MatchPoint point{x, y, z};
     const int row = selectedMeasuredRow();
     if (w_replaceCheckBox->isChecked() && w_replaceCheckBox->isEnabled() && row >= 0 && row < measuredPoints.size()) {

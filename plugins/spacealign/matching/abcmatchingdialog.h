@@ -121,7 +121,7 @@ private:
     void message(const char *text);
 
     IOManager *io;
-    int numberOfTools = 0;
+    std::atomic<int> numberOfTools{0}; // read by the data thread
     bool toolAvailable = false;
     std::atomic<double> measurementDuration{1.0};
     std::atomic<int> selectedTool{-1};

@@ -132,10 +132,13 @@ private slots:
         QCOMPARE(f.rz, 0.0);
         QVERIFY(std::fabs(f.ry - 90) < 1e-4);
         QVERIFY(std::fabs(f.rx - 30) < 1e-4);
-        // An angle a hair below -180 is shown as 180.
-        anglesToMatrix(-180.005, 0, 0, record.rotation);
+        // A half turn about x: -atan2(0, -1) * 57.29579143313326 is
+        // -180.0000478, a hair below -180, and is shown as 180.
+        const double halfTurn[9] = {1, 0, 0, 0, -1, 0, 0, 0, -1};
+        std::copy(halfTurn, halfTurn + 9, record.rotation);
         f = recordToFields(record);
-        QVERIFY2(f.rx == 180 || std::fabs(f.rx - 179.995) < 1e-3, qPrintable(QString::number(f.rx, 'g', 17)));
+        QCOMPARE(f.rx, 180.0);
+        QCOMPARE(f.rz, 0.0);
     }
 
     void randomAnglesSurvive()

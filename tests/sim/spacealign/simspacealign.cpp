@@ -2,6 +2,7 @@
 
 #include "controllersim.h"
 #include "simparameters.h"
+#include "simtracking.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -138,14 +139,22 @@ bool handle(const std::shared_ptr<ToolModel> &model, SimState &state, const QByt
     return true;
 }
 
+// The tools are the body model's "probekit" bodies (tracking area), so that
+// every dialog sees the same tools; the matching's own parameters go beside.
 void writeParameters(ControllerSim &sim, const QList<SimTool> &tools)
 {
-    sim.setParameter(QStringLiteral("probekit number_of_tools"), QString::number(tools.size()));
+    QList<SimTrackedBody> bodies;
+    for (int i = 0; i < tools.size(); ++i) {
+        SimTrackedBody body;
+        body.body.desc = QStringLiteral("Tool %1").arg(i + 1);
+        body.body.tipCalibrated = tools.at(i).tipCalibrated ? QStringLiteral("yes") : QStringLiteral("no");
+        body.body.tipResidual = QStringLiteral("0.120");
+        bodies.append(body);
+    }
+    setTrackedBodies(sim, QStringLiteral("probekit"), bodies);
     for (int i = 0; i < tools.size(); ++i) {
         const SimTool &t = tools.at(i);
         const QString b = bodyWord(i + 1);
-        sim.setParameter(QStringLiteral("probekit tip_calibrated ") + b,
-                         t.tipCalibrated ? QStringLiteral("yes") : QStringLiteral("no"));
         sim.setParameter(QStringLiteral("probekit measurement_duration ") + b, QString::number(t.measurementDuration, 'f', 3));
         sim.setParameter(QStringLiteral("probekit measurement_tip_tolerance ") + b, QString::number(t.tipTolerance, 'f', 3));
     }

@@ -5,8 +5,9 @@
 // calibration (spacelearn area: "tracking extra_rotation|translation|scaling"
 // and "tracking room cNN") and the cameras ("tracking has_room cNN"):
 // - "spacelearn last_coordinate_type" beside "spacelearn coordinate_type";
-// - the tools the reference point matching measures with:
-//   "probekit number_of_tools", "probekit tip_calibrated bNN",
+// - the tools the reference point matching measures with, as "probekit"
+//   bodies of the tracking area's body model ("probekit number_of_tools",
+//   "probekit tip_calibrated bNN"), with
 //   "probekit measurement_duration bNN", "probekit measurement_tip_tolerance
 //   bNN", and the command "milvor2 probekit start_measurement bNN", which sets
 //   the first button flag of that tool in its lines for the measurement
