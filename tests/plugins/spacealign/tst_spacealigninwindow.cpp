@@ -13,7 +13,9 @@
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QtTest>
 
 class TestSpacealignInWindow : public QObject
@@ -56,6 +58,40 @@ private slots:
         const QStringList commands = f.commandsBesidesPolls();
         QVERIFY(commands.contains("milvor2 get tracking extra_rotation"));
         QVERIFY(commands.contains("milvor2 get spacelearn last_coordinate_type"));
+    }
+
+    // The data lines' whole way: the dialog's subscription, the Fine tab,
+    // the matching's parser; the simulator's tool held still is measured.
+    void matchingMeasuresThroughTheProgram()
+    {
+        WindowFixture f;
+        installAllAreas(f.sim);
+        QVERIFY(f.start());
+        QAction *action = nullptr;
+        for (QAction *m : f.window->menuBar()->actions())
+            for (QAction *a : m->menu() ? m->menu()->actions() : QList<QAction *>())
+                if (a->text() == QLatin1String("Room a&djustment"))
+                    action = a;
+        QVERIFY(action);
+        int rows = -1;
+        ModalAnswerer answerer;
+        answerer.then([&](QWidget *dialog) {
+            dialog->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(1);
+            QTest::mouseClick(dialog->findChild<QPushButton *>("w_bodyMatchingButton"), Qt::LeftButton);
+            QMetaObject::invokeMethod(dialog, "on_btn_cancel_clicked", Qt::QueuedConnection);
+        });
+        answerer.then([&](QWidget *matching) {
+            QPushButton *measure = matching->findChild<QPushButton *>("w_measureButton");
+            QTRY_VERIFY_WITH_TIMEOUT(measure->isEnabled(), 5000);
+            QTest::mouseClick(measure, Qt::LeftButton);
+            QTableWidget *measured = matching->findChild<QTableWidget *>("tableWidget_measuredPoints");
+            QTRY_COMPARE_WITH_TIMEOUT(measured->rowCount(), 1, 5000);
+            rows = measured->rowCount();
+            QMetaObject::invokeMethod(matching, "reject", Qt::QueuedConnection);
+        });
+        action->trigger();
+        QCOMPARE(rows, 1);
+        QVERIFY(f.commandsBesidesPolls().contains("milvor2 probekit start_measurement b01"));
     }
 };
 

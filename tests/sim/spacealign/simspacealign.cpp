@@ -239,6 +239,10 @@ namespace simarea {
 void spacealign(ControllerSim &sim)
 {
     setSimTools(sim, {SimTool()});
+    // A controller set up for measuring with tools sends their lines and the
+    // time stamps the matching averages over.
+    sim.setParameter(QStringLiteral("output active chmon ts"), QStringLiteral("yes"));
+    sim.setParameter(QStringLiteral("output active chmon 6dmt2"), QStringLiteral("yes"));
     if (!sim.hasParameter(QStringLiteral("spacelearn last_coordinate_type")))
         sim.setParameter(QStringLiteral("spacelearn last_coordinate_type"), QStringLiteral("normal"));
 }

@@ -47,8 +47,8 @@ void setSimHovrikButtons(ControllerSim &sim, unsigned buttons);
 int simToolMeasurementsStarted(ControllerSim &sim, int number);
 
 namespace simarea {
-// One tip-calibrated tool b01 held still; "spacelearn last_coordinate_type"
-// "normal".
+// One tip-calibrated tool b01 held still, "ts" and "6dmt2" lines on the
+// "chmon" channel; "spacelearn last_coordinate_type" "normal".
 void spacealign(ControllerSim &sim);
 }
 
