@@ -26,8 +26,10 @@ const char *const LineKinds[] = {"ts", "6dmt2", "6dmt", "6df2", "6df"};
 
 SpacealignDlg2g::SpacealignDlg2g(IOManager *io, QWidget *parent, const BackendVersions *versions)
     : QDialog(parent), io(io), versions(versions), mainWindow(parent),
-      cameraModel(new QStandardItemModel(0, 4, this)), lockIcon(QStringLiteral(":/lock.png"))
+      cameraModel(new QStandardItemModel(0, 4, this))
 {
+    Q_INIT_RESOURCE(spacealignpictures); // the matching library's pictures, the lock among them
+    lockIcon = QIcon(QStringLiteral(":/lock.png"));
     buildForm();
     if (io)
         io->addRequester(this);

@@ -64,6 +64,9 @@ QTableWidgetItem *numberItem(double value)
 AbcMatchingDialog::AbcMatchingDialog(IOManager *io, const BackendVersions *, QWidget *parent)
     : QDialog(parent), io(io), parser(new MilvorParser)
 {
+    // The pictures live in this static library: registered by hand, or the
+    // linker drops them.
+    Q_INIT_RESOURCE(spacealignpictures);
     qRegisterMetaType<bsMatrix>();
     std::memset(lineBuffer, 0, sizeof lineBuffer);
     buildForm();

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QPixmap>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -51,6 +52,15 @@ class TestMatchingTables : public QObject
     Q_OBJECT
 
 private slots:
+    void picturesAreThere()
+    {
+        AbcMatchingDialog dialog(nullptr, nullptr, nullptr);
+        for (const char *name : {"lock", "normal", "powerwall_standing", "mid_camera", "background", "transformation",
+                                 "ref_point_format", "grey", "green", "red"})
+            QVERIFY2(!QPixmap(QStringLiteral(":/%1.png").arg(QLatin1String(name))).isNull(), name);
+        QCOMPARE(QPixmap(":/background.png").size(), QSize(206, 206));
+    }
+
     void editedCellsAreNormalised()
     {
         AbcMatchingDialog dialog(nullptr, nullptr, nullptr);

@@ -175,15 +175,16 @@ private slots:
         rig.c.sim.setParameter("tracking extra_translation", "10.5 -3 0");
         bool usable = true;
         double x = 0;
-        qint64 icon = 0;
+        QImage icon;
         rig.run([&] {
             usable = rig.usable();
             x = rig.box("doubleSpinBox_x")->value();
-            icon = rig.d->windowIcon().pixmap(16).toImage().pixel(8, 8);
+            icon = rig.d->windowIcon().pixmap(22, 22).toImage();
         });
         QVERIFY(!usable);
         QCOMPARE(x, -10.5);
-        QCOMPARE(icon, qint64(QIcon(":/lock.png").pixmap(16).toImage().pixel(8, 8)));
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon, QIcon(":/lock.png").pixmap(22, 22).toImage());
         QVERIFY(rig.wire().contains("milvor2 get tracking extra_rotation"));
     }
 
