@@ -263,6 +263,30 @@ private slots:
         QCOMPARE(rig.c.sim.parameter("tracking extra_translation"), QStringLiteral("1.000 2.000 3.000"));
     }
 
+    // The title bar's close: tracking stops, nothing asked, nothing restored.
+    void closingKeepsAppliedValues()
+    {
+        tst_spacealigndialog::Rig rig;
+        QVERIFY(rig.start());
+        QString statusAfterApply;
+        QStringList afterClose;
+        rig.run([&] {
+            char reply[IOManager::TextSize];
+            rig.c.io->sendCommand(reply, "milvor2 tracking stop");
+            rig.box("doubleSpinBox_y")->setValue(7);
+            QTest::mouseClick(rig.find<QPushButton>("btn_apply"), Qt::LeftButton);
+            statusAfterApply = rig.c.sim.status();
+            rig.c.sim.clearReceived();
+            rig.d->close();
+            afterClose = rig.wire();
+        });
+        QCOMPARE(statusAfterApply, QStringLiteral("mea")); // Apply while not measuring starts it
+        QCOMPARE(rig.c.sim.status(), QStringLiteral("none"));
+        QVERIFY(afterClose.contains("milvor2 tracking stop"));
+        QCOMPARE(rig.sets(), QStringList());
+        QCOMPARE(rig.c.sim.parameter("tracking extra_translation"), QStringLiteral("0.000 -7.000 0.000"));
+    }
+
     void controllerValuesIntoTheBoxes_data()
     {
         QTest::addColumn<QString>("rotation");
