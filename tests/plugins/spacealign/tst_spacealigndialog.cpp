@@ -369,6 +369,9 @@ private slots:
             topBox->setCurrentIndex(axisCode("y"));
             right->setCurrentIndex(axisCode("y"));
             top = topBox->currentText();
+            const QString path = qEnvironmentVariable("SPACEALIGN_SCREENSHOT");
+            if (!path.isEmpty() && QDir().mkpath(QFileInfo(path).absolutePath()))
+                rig.d->grab().save(QFileInfo(path).absolutePath() + QStringLiteral("/spacealign-coarse.png"));
             bottom = rig.find<QLabel>("label_bottom")->text();
             rig.d->getFineAngles(&rx, &ry, &rz);
             QTest::mouseClick(rig.find<QPushButton>("pushButton_reset"), Qt::LeftButton);
