@@ -121,7 +121,22 @@ long readLong(char *text, char **end)
 
 }
 
+double bracketReadDouble(char *text, char **end)
+{
+    return readDouble(text, end);
+}
+
+long bracketReadLong(char *text, char **end)
+{
+    return readLong(text, end);
+}
+
 char *parseBracketGroup(char *text, const char *format, int *ints, float *floats)
+{
+    return scanBracketGroup(text, format, ints, floats, nullptr);
+}
+
+char *scanBracketGroup(char *text, const char *format, int *ints, float *floats, double *doubles)
 {
     char *open = std::strchr(text, '[');
     if (!open)
@@ -137,6 +152,8 @@ char *parseBracketGroup(char *text, const char *format, int *ints, float *floats
         char *end = p;
         if (*letter == 'f') {
             *floats++ = float(readDouble(p, &end));
+        } else if (*letter == 'd' && doubles) {
+            *doubles++ = readDouble(p, &end);
         } else if (*letter == 'i') {
             *ints++ = int(readLong(p, &end));
         } else {

@@ -22,4 +22,15 @@
 // a line by handing each result to the next call.
 char *parseBracketGroup(char *text, const char *format, int *ints, float *floats);
 
+// The same scanner with a third kind of value, for readers that keep full
+// precision: 'd' a double (as strtod) into consecutive places of doubles.
+// With doubles null, 'd' is an unknown letter, as it is to parseBracketGroup.
+char *scanBracketGroup(char *text, const char *format, int *ints, float *floats, double *doubles);
+
+// The scanner's number readers, for the numbers of a line outside its
+// groups: the results of strtod and strtol(text, end, 0), bit for bit; *end
+// is text when nothing was converted.
+double bracketReadDouble(char *text, char **end);
+long bracketReadLong(char *text, char **end);
+
 #endif

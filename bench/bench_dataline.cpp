@@ -1,0 +1,233 @@
+// The data-line parser under load: 1000 frames/s, each one datagram with
+// "fr", "ts", "6dmt2" of 20 tools, "6df2" of 10 devices and "3d" of 300
+// markers, sent side by side to the connection's data port, where the real
+// data thread hands them to a requester that copies and parses each line as
+// the reference point matching does, and to a bare newest-only receive loop
+// on a socket of the same kind.
+//
+// Prints one line:
+//   dataline: <ratio> of bare receive
+// ratio: the data thread's lines per CPU second over the bare loop's (the
+// ceiling of this machine).
+//
+// Usage: bench_dataline [--seconds S]
+
+#include "controllersim.h"
+#include "iomanagerudptcp.h"
+#include "milvorparser.h"
+#include "requester.h"
+#include "sockio.h"
+
+#include <QCoreApplication>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const int Rate = 1000;
+const int Tools = 20;
+const int Hovriks = 10;
+const int Markers = 300;
+const int LinesPerFrame = 5;
+
+double now(clockid_t clock)
+{
+    timespec ts;
+    clock_gettime(clock, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// Learns the data thread's CPU clock and counts frames from the "fr" lines.
+class FrameCounter : public Requester
+{
+public:
+    int receiveData(const char *, const char *) override
+    {
+        if (!known.load(std::memory_order_relaxed)) {
+            pthread_getcpuclockid(pthread_self(), &clock);
+            known.store(true, std::memory_order_release);
+        }
+        frames.fetch_add(1, std::memory_order_relaxed);
+        return 0;
+    }
+    void measurementStarted() override {}
+    void measurementStopped() override {}
+    std::atomic<bool> known{false};
+    clockid_t clock = CLOCK_THREAD_CPUTIME_ID;
+    std::atomic<long long> frames{0};
+};
+
+// The reference point matching's work per line: a copy into its own
+// 10240-byte buffer and one parse in place.
+class ParsingRequester : public Requester
+{
+public:
+    int receiveData(const char *, const char *line) override
+    {
+        const size_t length = std::strlen(line);
+        if (length >= sizeof buffer)
+            return -2;
+        std::memcpy(buffer, line, length + 1);
+        char *cursor = buffer;
+        if (!parser.parseLine(&cursor))
+            failed.fetch_add(1, std::memory_order_relaxed);
+        lines.fetch_add(1, std::memory_order_relaxed);
+        return 0;
+    }
+    void measurementStarted() override {}
+    void measurementStopped() override {}
+    MilvorParser parser;
+    char buffer[10240];
+    std::atomic<long long> lines{0};
+    std::atomic<long long> failed{0};
+};
+
+QByteArray frameText(int i)
+{
+    const QByteArray rotation = "[1.000000 0.000000 0.000000 0.000000 1.000000 0.000000 0.000000 0.000000 1.000000]";
+    QByteArray d = "fr " + QByteArray::number(i) + "\r\nts " + QByteArray::number(i / double(Rate), 'f', 6) + "\r\n";
+    d += "6dmt2 " + QByteArray::number(Tools) + ' ' + QByteArray::number(Tools);
+    for (int t = 0; t < Tools; ++t)
+        d += " [" + QByteArray::number(t) + " 1.000 8 2.500][" + QByteArray::number(100.0 + t + i * 0.001, 'f', 3)
+             + " -40.125 -1500.500]" + rotation + "[" + QByteArray::number((i + t) % 3) + "][0.01 0.01 0.01 0 0 0]";
+    d += "\r\n6df2 " + QByteArray::number(Hovriks) + ' ' + QByteArray::number(Hovriks);
+    for (int h = 0; h < Hovriks; ++h)
+        d += " [" + QByteArray::number(h) + " 1.000 8 2][0.000 300.000 -1400.000]" + rotation + "[0 0.250 -0.500]";
+    d += "\r\n3d " + QByteArray::number(Markers);
+    for (int m = 0; m < Markers; ++m)
+        d += " [" + QByteArray::number(m + 1) + " 1.000][" + QByteArray::number(-200.0 + m, 'f', 3) + " 12.500 -1400.250]";
+    return d + "\r\n";
+}
+
+class BareReceiver
+{
+public:
+    BareReceiver()
+    {
+        sockioUdpOpen(&socket, 0, SOCKIO_UDP_ANY_PORT);
+        if (socket)
+            sockioLocalAddress(socket, nullptr, &port);
+        thread = std::thread([this] {
+            std::vector<char> buffer(131073);
+            pthread_getcpuclockid(pthread_self(), &clock);
+            ready = true;
+            while (!stop.load(std::memory_order_relaxed))
+                if (sockioUdpReceive(socket, buffer.data(), 131072, 100000, SOCKIO_RECV_NEWEST) > 0)
+                    frames.fetch_add(1, std::memory_order_relaxed);
+        });
+        while (!ready)
+            std::this_thread::yield();
+    }
+    ~BareReceiver()
+    {
+        stop = true;
+        thread.join();
+        sockioClose(socket);
+    }
+    SockioSocket *socket = nullptr;
+    uint16_t port = 0;
+    clockid_t clock = CLOCK_THREAD_CPUTIME_ID;
+    std::atomic<long long> frames{0};
+    std::atomic<bool> ready{false};
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+// Paced sends from the controller's address (the data thread takes data only
+// from there) to both ports, which of them first alternating.
+void sendPaced(uint32_t from, const std::vector<uint16_t> &ports, const std::vector<QByteArray> &frames,
+               double seconds)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in self;
+    std::memset(&self, 0, sizeof self);
+    self.sin_family = AF_INET;
+    self.sin_addr.s_addr = htonl(from);
+    ::bind(fd, reinterpret_cast<sockaddr *>(&self), sizeof self);
+    const double start = now(CLOCK_MONOTONIC);
+    double due = start;
+    for (long long i = 0; now(CLOCK_MONOTONIC) - start < seconds; ++i, due += 1.0 / Rate) {
+        while (now(CLOCK_MONOTONIC) < due)
+            std::this_thread::yield();
+        const QByteArray &d = frames[size_t(i) % frames.size()];
+        for (size_t t = 0; t < ports.size(); ++t) {
+            sockaddr_in to = self;
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            to.sin_port = htons(ports[(t + size_t(i)) % ports.size()]);
+            ::sendto(fd, d.constData(), size_t(d.size()), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+        }
+    }
+    ::close(fd);
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    double seconds = 5;
+    for (int i = 1; i + 1 < argc; i += 2)
+        if (std::strcmp(argv[i], "--seconds") == 0)
+            seconds = std::atof(argv[i + 1]);
+
+    ControllerSim sim; // the core answers the tracking commands; the benchmark sends the lines
+    if (!sim.startOnFreeAddress()) {
+        std::fprintf(stderr, "no simulator\n");
+        return 1;
+    }
+    IOManagerUdpTcp io(nullptr);
+    uint16_t dataPort = 0;
+    if (io.connectToController(sim.addressText().toLatin1().constData(), sim.port(), &dataPort) != 0
+        || io.setParameter("output net chmon udp my_ip %hu", dataPort) != 0) {
+        std::fprintf(stderr, "cannot connect\n");
+        return 1;
+    }
+    FrameCounter counter;
+    ParsingRequester parsing;
+    io.subscribeData("fr", &counter);
+    for (const char *kind : {"fr", "ts", "6dmt2", "6df2", "3d"})
+        io.subscribeData(kind, &parsing);
+    char reply[IOManager::TextSize];
+    if (io.sendCommand(reply, "milvor2 tracking start") != 0 || !io.isDataThreadRunning()) {
+        std::fprintf(stderr, "no measurement\n");
+        return 1;
+    }
+
+    std::vector<QByteArray> frames;
+    for (int i = 0; i < 256; ++i)
+        frames.push_back(frameText(i));
+    const uint32_t from = ntohl(inet_addr(sim.addressText().toLatin1().constData()));
+    BareReceiver bare;
+    while (!counter.known.load())
+        sendPaced(from, {dataPort}, {QByteArray("fr 0\r\n")}, 0.01);
+
+    const long long data0 = counter.frames, bare0 = bare.frames;
+    const double dataCpu0 = now(counter.clock), bareCpu0 = now(bare.clock);
+    sendPaced(from, {dataPort, bare.port}, frames, seconds);
+    usleep(100000);
+    const double dataLines = double(counter.frames - data0) * LinesPerFrame;
+    const double bareLines = double(bare.frames - bare0) * LinesPerFrame;
+    const double dataRate = dataLines / (now(counter.clock) - dataCpu0);
+    const double bareRate = bareLines / (now(bare.clock) - bareCpu0);
+
+    io.sendCommand(reply, "milvor2 tracking stop");
+    io.unsubscribeData("fr", &counter);
+    for (const char *kind : {"fr", "ts", "6dmt2", "6df2", "3d"})
+        io.unsubscribeData(kind, &parsing);
+    std::fprintf(stderr, "data thread %.0f lines/CPU-s (%.0f lines, %lld parsed, %lld refused), bare %.0f lines/CPU-s\n",
+                 dataRate, dataLines, parsing.lines.load(), parsing.failed.load(), bareRate);
+    std::printf("dataline: %.2f of bare receive\n", bareRate > 0 ? dataRate / bareRate : 0.0);
+    return parsing.failed.load() == 0 ? 0 : 1;
+}

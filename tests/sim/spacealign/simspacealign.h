@@ -1,0 +1,55 @@
+#ifndef MILVOR2_SIMSPACEALIGN_H
+#define MILVOR2_SIMSPACEALIGN_H
+
+// What the simulated controller offers the room adjustment beyond the room
+// calibration (spacelearn area: "tracking extra_rotation|translation|scaling"
+// and "tracking room cNN") and the cameras ("tracking has_room cNN"):
+// - "spacelearn last_coordinate_type" beside "spacelearn coordinate_type";
+// - the tools the reference point matching measures with, as "probekit"
+//   bodies of the tracking area's body model ("probekit number_of_tools",
+//   "probekit tip_calibrated bNN"), with
+//   "probekit measurement_duration bNN", "probekit measurement_tip_tolerance
+//   bNN", and the command "milvor2 probekit start_measurement bNN", which sets
+//   the first button flag of that tool in its lines for the measurement
+//   duration while "ts" advances;
+// - the tools' lines "6dmt2" and "6dmt" (position, jitter, quality 1.0 or -1
+//   and button words as scripted), and on request Hovrik lines "6df2" and
+//   "6df" with button words. A kind reaches the front end only while its
+//   "output active chmon <kind>" is "yes".
+
+#include <QList>
+
+class ControllerSim;
+
+struct SimTool
+{
+    bool tipCalibrated = true;
+    double measurementDuration = 1.0;   // seconds
+    double tipTolerance = 1.5;          // mm
+    double position[3] = {120.0, -40.0, -1500.0};
+    double jitter = 0.0;                // largest random offset per axis and frame, mm
+    bool tracked = true;                // quality 1.0, else -1
+    unsigned buttons = 0;               // button word; bit 0 is the measurement flag
+    // Seconds into a measurement after which the tool is lost (quality -1)
+    // until the measurement ends; negative: never.
+    double lostAfter = -1;
+};
+
+// The tools ("probekit number_of_tools" and the parameters of each, b01 …)
+// and their lines.
+void setSimTools(ControllerSim &sim, const QList<SimTool> &tools);
+// Changes one tool (number from 1) while the simulator runs.
+void updateSimTool(ControllerSim &sim, int number, const SimTool &tool);
+// One Hovrik in "6df2" and "6df" lines with this button word (0: none
+// pressed); replaces the simulator's own Hovrik lines.
+void setSimHovrikButtons(ControllerSim &sim, unsigned buttons);
+// Number of "start_measurement" commands taken per tool since setSimTools.
+int simToolMeasurementsStarted(ControllerSim &sim, int number);
+
+namespace simarea {
+// One tip-calibrated tool b01 held still, "ts" and "6dmt2" lines on the
+// "chmon" channel; "spacelearn last_coordinate_type" "normal".
+void spacealign(ControllerSim &sim);
+}
+
+#endif
