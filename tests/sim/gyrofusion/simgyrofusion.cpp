@@ -1,0 +1,186 @@
+#include "simgyrofusion.h"
+
+#include "controllersim.h"
+#include "simparameters.h"
+
+namespace {
+
+QString twoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString yesNo(bool on)
+{
+    return on ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+const QByteArray Ok("milvor2 ok");
+
+QByteArray err(const char *text)
+{
+    return QByteArray("milvor2 err -1 \"") + text + '"';
+}
+
+// "milvor2 set body inertial_sensor <type> bNN <id>|none": both sides of
+// the link change together.
+bool assignSensor(SimParameterStore &p, const QString &text, QByteArray *reply)
+{
+    QVector<int> starts;
+    const QStringList w = SimParameterStore::splitWords(text, &starts);
+    if (w.size() < 7 || w.at(0) != QLatin1String("milvor2") || w.at(1) != QLatin1String("set")
+        || w.at(2) != QLatin1String("body") || w.at(3) != QLatin1String("inertial_sensor"))
+        return false;
+    const QString body = w.at(4) + QLatin1Char(' ') + w.at(5);
+    const QString sensor = text.mid(starts.at(6));
+    const QString bodyKey = QStringLiteral("body inertial_sensor ") + body;
+    if (!p.contains(QStringLiteral("body calibrated ") + body)) {
+        *reply = err("no such body");
+        return true;
+    }
+    const QString sensorKey = QStringLiteral("inertial body_of_sensor ") + sensor;
+    if (sensor != QLatin1String("none") && !p.contains(sensorKey)) {
+        *reply = err("no such sensor");
+        return true;
+    }
+    // Stored under the controller's own spelling of the body.
+    const int bodyIndex = p.find(SimParameterStore::splitWords(bodyKey));
+    const QString canonicalBody = bodyIndex >= 0 ? p.at(bodyIndex).name.section(QLatin1Char(' '), 2) : body;
+    const QString old = p.value(bodyKey);
+    if (!old.isNull() && old != QLatin1String("none"))
+        p.set(QStringLiteral("inertial body_of_sensor ") + old, QStringLiteral("none"));
+    if (sensor != QLatin1String("none")) {
+        const QString oldBody = p.value(sensorKey);
+        if (!oldBody.isNull() && oldBody != QLatin1String("none"))
+            p.set(QStringLiteral("body inertial_sensor ") + oldBody, QStringLiteral("none"));
+        p.set(sensorKey, canonicalBody);
+    }
+    p.set(bodyKey, sensor);
+    *reply = Ok;
+    return true;
+}
+
+} // namespace
+
+void installGyrofusion(ControllerSim &sim)
+{
+    sim.addCommandHandler([](SimState &state, const QByteArray &command, QByteArray *reply) {
+        return assignSensor(state.params, QString::fromLatin1(command), reply);
+    });
+}
+
+void setTransceivers(ControllerSim &sim, const QList<SimTransceiver> &transceivers)
+{
+    sim.setParameter(QStringLiteral("inertial number_of_transceivers"), QString::number(transceivers.size()));
+    for (int i = 0; i < transceivers.size(); ++i) {
+        const SimTransceiver &t = transceivers.at(i);
+        const QStringList words = t.id.split(QLatin1Char(' '));
+        const QString vendor = words.value(0), model = words.value(1);
+        sim.setParameter(QStringLiteral("inertial transceiver d") + twoDigits(i + 1), t.id);
+        sim.setParameter(QStringLiteral("inertial transceiver_version ") + t.id, t.version);
+        sim.setParameter(QStringLiteral("inertial transceiver_vendor_desc ") + vendor, quoted(t.vendorDescription));
+        sim.setParameter(QStringLiteral("inertial transceiver_model_desc %1 %2").arg(vendor, model),
+                         quoted(t.modelDescription));
+        sim.setParameter(QStringLiteral("inertial number_of_transceiver_available_radio_channels ") + t.id,
+                         QString::number(t.availableChannels.size()));
+        for (int c = 0; c < t.availableChannels.size(); ++c) {
+            const QString tNN = QStringLiteral(" t") + twoDigits(c + 1);
+            sim.setParameter(QStringLiteral("inertial transceiver_available_radio_channel ") + t.id + tNN,
+                             QString::number(t.availableChannels.at(c)));
+            sim.setParameter(QStringLiteral("inertial transceiver_radio_channel_activity ") + t.id + tNN,
+                             QString::number(t.activity.value(c, 0)));
+        }
+        sim.setParameter(QStringLiteral("inertial transceiver_present ") + t.id, yesNo(t.present));
+        sim.setParameter(QStringLiteral("inertial transceiver_radio_channel ") + t.id, QString::number(t.channel));
+        sim.setParameter(QStringLiteral("inertial transceiver_suggested_radio_channel ") + t.id,
+                         QString::number(t.suggestedChannel));
+    }
+}
+
+void setSensors(ControllerSim &sim, const QList<SimSensor> &sensors)
+{
+    sim.setParameter(QStringLiteral("inertial number_of_sensors"), QString::number(sensors.size()));
+    const QList<SimWakeupMode> modes = defaultWakeupModes();
+    for (int i = 0; i < sensors.size(); ++i) {
+        const SimSensor &s = sensors.at(i);
+        const QStringList words = s.id.split(QLatin1Char(' '));
+        const QString vendor = words.value(0), model = words.value(1);
+        const auto put = [&sim, &s](const char *name, const QString &value) {
+            sim.setParameter(QStringLiteral("inertial ") + QLatin1String(name) + QLatin1Char(' ') + s.id, value);
+        };
+        sim.setParameter(QStringLiteral("inertial sensor d") + twoDigits(i + 1), s.id);
+        sim.setParameter(QStringLiteral("inertial sensor_vendor_desc ") + vendor, quoted(s.vendorDescription));
+        sim.setParameter(QStringLiteral("inertial sensor_model_desc %1 %2").arg(vendor, model),
+                         quoted(s.modelDescription));
+        put("body_of_sensor", s.body);
+        put("transceiver_of_sensor", s.transceiver);
+        put("sensor_present", yesNo(s.present));
+        put("sensor_temperature", QStringLiteral("%1 %2").arg(s.temperature, 0, 'f', 1).arg(s.temperatureLevel, 0, 'f', 3));
+        put("sensor_battery", QString::number(s.battery, 'f', 3));
+        put("sensor_output_frequency", QString::number(s.outputFrequency, 'f', 3));
+        put("sensor_version", s.version);
+        put("sensor_wakeup_mode", s.wakeupMode);
+        for (const SimWakeupMode &mode : modes)
+            sim.setParameter(QStringLiteral("inertial sensor_wakeup_mode_available %1 %2").arg(s.id, mode.name),
+                             yesNo(s.wakeupModes.contains(mode.name)));
+        put("sensor_radio_channel", s.radioChannel);
+        put("sensor_handeye", s.handEye);
+        put("sensor_sleep_timeout", QStringLiteral("5.0"));
+        put("sensor_delay", QStringLiteral("0.0"));
+        put("sensor_has_storage", QStringLiteral("yes"));
+        put("sensor_has_gyro_calibration", QStringLiteral("yes"));
+        if (s.body != QLatin1String("none"))
+            sim.setParameter(QStringLiteral("body inertial_sensor ") + s.body, s.id);
+    }
+}
+
+void setWakeupModes(ControllerSim &sim, const QList<SimWakeupMode> &modes)
+{
+    sim.setParameter(QStringLiteral("inertial number_of_wakeup_modes"), QString::number(modes.size()));
+    for (int i = 0; i < modes.size(); ++i) {
+        sim.setParameter(QStringLiteral("inertial wakeup_mode t") + twoDigits(i + 1), modes.at(i).name);
+        sim.setParameter(QStringLiteral("inertial wakeup_mode_desc ") + modes.at(i).name,
+                         QLatin1Char('\'') + modes.at(i).description + QLatin1Char('\''));
+    }
+}
+
+QList<SimWakeupMode> defaultWakeupModes()
+{
+    return {{QStringLiteral("'wm_usb'"), QStringLiteral("usb")},
+            {QStringLiteral("'wm_tap'"), QStringLiteral("tap")},
+            {QStringLiteral("'wm_radio'"), QStringLiteral("radio")}};
+}
+
+void simarea::gyrofusion(ControllerSim &sim)
+{
+    installGyrofusion(sim);
+    setWakeupModes(sim, defaultWakeupModes());
+    SimTransceiver transceiver;
+    transceiver.availableChannels.clear();
+    for (int c = 11; c <= 26; ++c)
+        transceiver.availableChannels << c;
+    setTransceivers(sim, {transceiver});
+    SimSensor second;
+    second.id = QStringLiteral("0x5476 0x0021 '0002'");
+    second.transceiver = transceiver.id;
+    second.body = QStringLiteral("standard b01");
+    SimSensor first;
+    first.transceiver = transceiver.id;
+    first.battery = 0.15;
+    SimSensor cable;
+    cable.id = QStringLiteral("oxa imu3 '00B4417A'");
+    cable.modelDescription = QStringLiteral("IMU cable");
+    cable.radioChannel = QStringLiteral("usb");
+    cable.wakeupMode = QStringLiteral("'wm_usb'");
+    cable.wakeupModes = QStringList{QStringLiteral("'wm_usb'")};
+    setSensors(sim, {second, first, cable});
+    sim.setParameter(QStringLiteral("inertial available"), QStringLiteral("yes"));
+    // The controller has finished its warm-up since it started.
+    sim.setParameter(QStringLiteral("inertial warmup"), QStringLiteral("no"));
+    sim.setParameter(QStringLiteral("inertial frequency"), QStringLiteral("100.000"));
+}
