@@ -94,8 +94,12 @@ public:
 
     // Sensor and transceiver commands.
     void read_wakeup_modes();
+    void collect_wakeup_modes();
+    void fill_wakeup_mode_combo();
+    void refresh_wakeup_combos();
     QString read_sensor_wakeup_mode(const QString &id);
     void add_sensor_wakeup_modes(const QString &id, QComboBox *combo);
+    int set_sensor_wakeup_mode(const QString &id, const QString &mode);
     void read_frequency_limits();
     void read_hybrid_frequency_range();
     void change_transceiver_channel(const QString &transceiverId, int channel);
@@ -116,6 +120,9 @@ public:
     QList<SensorRecord> sensors() const { return sensorRecords; }
     bool isSettingsTableStale() const { return settingsTableStale; }
     bool isHybridAvailable() const { return hybridAvailable; }
+    QMap<QString, QList<int>> scannedChannels() const { return markedChannels; }
+    QStringList modesSupported() const { return supportedModes; }
+    double frequencyLimit(int which) const { return which == 0 ? frequencyMinimum : frequencyMaximum; }
     QTimer *warmupPollTimer() { return &warmupTimer; }
     QTimer *presencePollTimer() { return &presenceTimer; }
     QTimer *refreshPollTimer() { return &refreshTimer; }
@@ -192,6 +199,11 @@ private:
     bool fill_transceiver_row(int row, const QString &id);
     QTableWidgetItem *ensureItem(int row, int column);
     void stopTimers();
+    // The next command may take 10 s and shows no error box.
+    void prepareLongCommand();
+    // One sensor of a channel change: false when its wake-up mode could not
+    // be read (skipped); *failed when it is not on channel afterwards.
+    bool moveSensorChannel(const QString &sensor, int channel, const QString &failureArgument, bool *failed);
     void lockDown(bool tableEnabled);
     void setSettingsControlsEnabled(bool enabled);
     QString bodyFilterText(int body);

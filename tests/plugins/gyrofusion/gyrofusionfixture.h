@@ -17,7 +17,29 @@
 
 #include <functional>
 
-struct GyrofusionFixture : SimConnection
+// The connection, recording which commands ran with prepared options.
+class PreparedCommandLog : public IOManagerUdpTcp
+{
+public:
+    using IOManagerUdpTcp::IOManagerUdpTcp;
+
+    // "sync 10000 quiet|<command>" for each command sent with options.
+    QStringList prepared;
+
+    int transact(char *reply, const char *command) override
+    {
+        const CommandOptions o = commandOptions();
+        if (o.prepared)
+            prepared << QStringLiteral("%1 %2 %3|%4")
+                            .arg(o.asynchronous ? "async" : "sync")
+                            .arg(o.timeoutMs)
+                            .arg(o.quiet ? "quiet" : "loud")
+                            .arg(QString::fromLatin1(command));
+        return IOManagerUdpTcp::transact(reply, command);
+    }
+};
+
+struct GyrofusionFixture : BasicSimConnection<PreparedCommandLog>
 {
     GyrofusionFixture()
     {

@@ -65,12 +65,86 @@ bool assignSensor(SimParameterStore &p, const QString &text, QByteArray *reply)
     return true;
 }
 
+QString storedValue(SimParameterStore &p, const QString &name)
+{
+    return p.value(name);
+}
+
+// "milvor2 inertial scan_transceiver_radio_channels": every third channel
+// of every transceiver turns out busy.
+bool scanChannels(SimParameterStore &p, const QString &text, QByteArray *reply)
+{
+    if (text != QLatin1String("milvor2 inertial scan_transceiver_radio_channels"))
+        return false;
+    const int transceivers = storedValue(p, QStringLiteral("inertial number_of_transceivers")).toInt();
+    for (int t = 1; t <= transceivers && t <= 99; ++t) {
+        const QString id = storedValue(p, QStringLiteral("inertial transceiver d") + twoDigits(t));
+        const int n = storedValue(p, QStringLiteral("inertial number_of_transceiver_available_radio_channels ") + id).toInt();
+        for (int i = 1; i <= n && i <= 99; ++i)
+            p.set(QStringLiteral("inertial transceiver_radio_channel_activity %1 %2").arg(id).arg(i),
+                  i % 3 == 0 ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    *reply = Ok;
+    return true;
+}
+
+// A sensor that is not there does not follow a channel change.
+bool sensorChannel(SimParameterStore &p, const QString &text, QByteArray *reply)
+{
+    const QString prefix = QStringLiteral("milvor2 set inertial sensor_radio_channel ");
+    if (!text.startsWith(prefix))
+        return false;
+    const QString rest = text.mid(prefix.size());
+    const int blank = rest.lastIndexOf(QLatin1Char(' '));
+    const QString id = rest.left(blank);
+    const QString present = storedValue(p, QStringLiteral("inertial sensor_present ") + id);
+    if (present.isNull()) {
+        *reply = err("no such sensor");
+        return true;
+    }
+    if (present == QLatin1String("yes"))
+        p.set(QStringLiteral("inertial sensor_radio_channel ") + id, rest.mid(blank + 1));
+    *reply = Ok;
+    return true;
+}
+
+// "milvor2 inertial delete_sensor <vendor> <model> <serial>": the sensor
+// leaves the list and its body.
+bool deleteSensor(SimParameterStore &p, const QString &text, QByteArray *reply)
+{
+    const QString prefix = QStringLiteral("milvor2 inertial delete_sensor ");
+    if (!text.startsWith(prefix))
+        return false;
+    const QString id = text.mid(prefix.size());
+    const int n = storedValue(p, QStringLiteral("inertial number_of_sensors")).toInt();
+    QStringList ids;
+    for (int i = 1; i <= n && i <= 99; ++i)
+        ids << storedValue(p, QStringLiteral("inertial sensor d") + twoDigits(i));
+    const int index = ids.indexOf(id);
+    if (index < 0) {
+        *reply = err("no such sensor");
+        return true;
+    }
+    const QString body = storedValue(p, QStringLiteral("inertial body_of_sensor ") + id);
+    if (!body.isNull() && body != QLatin1String("none"))
+        p.set(QStringLiteral("body inertial_sensor ") + body, QStringLiteral("none"));
+    p.set(QStringLiteral("inertial body_of_sensor ") + id, QStringLiteral("none"));
+    ids.removeAt(index);
+    for (int i = 0; i < ids.size(); ++i)
+        p.set(QStringLiteral("inertial sensor d") + twoDigits(i + 1), ids.at(i));
+    p.set(QStringLiteral("inertial number_of_sensors"), QString::number(ids.size()));
+    *reply = Ok;
+    return true;
+}
+
 } // namespace
 
 void installGyrofusion(ControllerSim &sim)
 {
     sim.addCommandHandler([](SimState &state, const QByteArray &command, QByteArray *reply) {
-        return assignSensor(state.params, QString::fromLatin1(command), reply);
+        const QString text = QString::fromLatin1(command);
+        return assignSensor(state.params, text, reply) || scanChannels(state.params, text, reply)
+               || sensorChannel(state.params, text, reply) || deleteSensor(state.params, text, reply);
     });
 }
 
@@ -92,7 +166,8 @@ void setTransceivers(ControllerSim &sim, const QList<SimTransceiver> &transceive
             const QString tNN = QStringLiteral(" t") + twoDigits(c + 1);
             sim.setParameter(QStringLiteral("inertial transceiver_available_radio_channel ") + t.id + tNN,
                              QString::number(t.availableChannels.at(c)));
-            sim.setParameter(QStringLiteral("inertial transceiver_radio_channel_activity ") + t.id + tNN,
+            // The activity is asked by the channel's index without letters.
+            sim.setParameter(QStringLiteral("inertial transceiver_radio_channel_activity %1 %2").arg(t.id).arg(c + 1),
                              QString::number(t.activity.value(c, 0)));
         }
         sim.setParameter(QStringLiteral("inertial transceiver_present ") + t.id, yesNo(t.present));
@@ -183,4 +258,5 @@ void simarea::gyrofusion(ControllerSim &sim)
     // The controller has finished its warm-up since it started.
     sim.setParameter(QStringLiteral("inertial warmup"), QStringLiteral("no"));
     sim.setParameter(QStringLiteral("inertial frequency"), QStringLiteral("100.000"));
+    sim.setParameter(QStringLiteral("inertial limit frequency"), QStringLiteral("10.000 500.000"));
 }

@@ -24,6 +24,11 @@
 // Wake-up modes: "inertial number_of_wakeup_modes", "inertial wakeup_mode
 // tNN" (quoted names), "inertial wakeup_mode_desc <mode>".
 //
+// A sensor's channel set is accepted but not followed while the sensor is
+// not present; "milvor2 inertial delete_sensor <id>" removes a sensor from
+// the list and from its body. "inertial limit frequency" is "10.000
+// 500.000", "inertial frequency" 100.
+//
 // "milvor2 set body inertial_sensor <type> bNN <id>|none" keeps "inertial
 // body_of_sensor <id>" in step: the body's old sensor and the sensor's old
 // body are freed. An unknown body or sensor is refused.
