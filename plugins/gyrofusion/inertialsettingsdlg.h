@@ -198,6 +198,9 @@ private:
     // False when the build has to end at this row.
     bool fill_transceiver_row(int row, const QString &id);
     QTableWidgetItem *ensureItem(int row, int column);
+    // Takes the cell widgets out of the Settings table and deletes them
+    // from the event loop.
+    void releaseCellWidgets();
     void stopTimers();
     // The next command may take 10 s and shows no error box.
     void prepareLongCommand();

@@ -43,6 +43,18 @@ QTableWidgetItem *InertialSettingsDlg::ensureItem(int row, int column)
     return item;
 }
 
+void InertialSettingsDlg::releaseCellWidgets()
+{
+    QTableWidget *t = ui.tableWidget;
+    for (int r = 0; r < t->rowCount(); ++r)
+        for (int c = 0; c < t->columnCount(); ++c)
+            if (QWidget *widget = t->cellWidget(r, c)) {
+                t->removeCellWidget(r, c);
+                widget->hide();
+                widget->deleteLater();
+            }
+}
+
 int InertialSettingsDlg::row_of_transceiver(const QString &id) const
 {
     const QTableWidget *t = ui.tableWidget;
@@ -121,8 +133,9 @@ void InertialSettingsDlg::sensor_channel_choices(QStringList &choices, const QSt
 
 void InertialSettingsDlg::update_table()
 {
-    // Cell widgets of the old rows go with deleteLater (the view releases
-    // them so), so a combo box may start this rebuild from its own slot.
+    // A combo box of the old rows may have started this rebuild from its
+    // own slot: its deletion waits for the event loop.
+    releaseCellWidgets();
     ui.tableWidget->clearContents();
     ui.tableWidget->setRowCount(0);
     build_transceiver_rows();
@@ -435,7 +448,10 @@ void InertialSettingsDlg::update_temperature(int row, const QString &id, bool pr
             bar->setTemperature(values[0]);
             bar->setValue(GyroText::temperatureLevel(values[1]));
         } else {
-            t->removeCellWidget(row, ColumnTemperature);
+            if (QWidget *old = t->cellWidget(row, ColumnTemperature)) {
+                t->removeCellWidget(row, ColumnTemperature);
+                old->deleteLater();
+            }
             t->setItem(row, ColumnTemperature, new QTableWidgetItem);
         }
     } else {
