@@ -184,6 +184,13 @@ void InertialSettingsForm::setupUi(QDialog *dialog)
     QVBoxLayout *pulsePage = new QVBoxLayout(pulse);
     QFrame *frame = named(new QFrame(pulse), "frame_trackingPulse");
     QGridLayout *pulseLayout = new QGridLayout(frame);
+    frame->setWhatsThis(QObject::tr(
+        "<b>Settings for tracking frequency:</b><br><br>- as OXA cameras (see Pulsebox settings):<br>"
+        "\tThe output frequency is synchronous <br>\tto the cameras frequency<br>- as inertial sensor:<br>"
+        "\tThe output frequency is synchronous to the<br>\tfrequency of the selected inertial sensor<br>"
+        "- custom frequency (independet of cameras or sensors):<br>\tThe output frequency can be adjusted here.<br>"
+        "<b>Caution:</b> Avoid a tracking frequency higher <br>than the measurement frequency <br>"
+        "of available devices!"));
     radioButton_cameraSynchronous = named(new QRadioButton(QObject::tr("&as OXA cameras (see Pulsebox Settings)"), frame),
                                           "radioButton_cameraSynchronous");
     radioButton_inertialSensor = named(new QRadioButton(QObject::tr("as &inertial sensor"), frame),

@@ -259,4 +259,7 @@ void simarea::gyrofusion(ControllerSim &sim)
     sim.setParameter(QStringLiteral("inertial warmup"), QStringLiteral("no"));
     sim.setParameter(QStringLiteral("inertial frequency"), QStringLiteral("100.000"));
     sim.setParameter(QStringLiteral("inertial limit frequency"), QStringLiteral("10.000 500.000"));
+    sim.setParameter(QStringLiteral("tracking pulse"), QStringLiteral("synchronous_cameras"));
+    if (!sim.hasParameter(QStringLiteral("pulsebox output_frequency")))
+        sim.setParameter(QStringLiteral("pulsebox output_frequency"), QStringLiteral("60.00"));
 }

@@ -27,7 +27,10 @@
 // A sensor's channel set is accepted but not followed while the sensor is
 // not present; "milvor2 inertial delete_sensor <id>" removes a sensor from
 // the list and from its body. "inertial limit frequency" is "10.000
-// 500.000", "inertial frequency" 100.
+// 500.000", "inertial frequency" 100. "tracking pulse" ("synchronous_cameras",
+// "frequency <Hz>" or "inertial_sensor <id>") starts synchronous to the
+// cameras, whose "pulsebox output_frequency" is 60 unless the pulsebox area
+// says otherwise.
 //
 // "milvor2 set body inertial_sensor <type> bNN <id>|none" keeps "inertial
 // body_of_sensor <id>" in step: the body's old sensor and the sensor's old
