@@ -3,6 +3,8 @@
 #include "controllersim.h"
 #include "simparameters.h"
 
+#include <functional>
+
 namespace {
 
 QString twoDigits(int n)
@@ -63,6 +65,38 @@ bool assignSensor(SimParameterStore &p, const QString &text, QByteArray *reply)
     p.set(bodyKey, sensor);
     *reply = Ok;
     return true;
+}
+
+// Every parameter of sensor number (1..) through put(name, value).
+void writeSensor(const std::function<void(const QString &, const QString &)> &put, int number, const SimSensor &s)
+{
+    const QStringList words = s.id.split(QLatin1Char(' '));
+    const QString vendor = words.value(0), model = words.value(1);
+    const auto own = [&put, &s](const char *name, const QString &value) {
+        put(QStringLiteral("inertial ") + QLatin1String(name) + QLatin1Char(' ') + s.id, value);
+    };
+    put(QStringLiteral("inertial sensor d") + twoDigits(number), s.id);
+    put(QStringLiteral("inertial sensor_vendor_desc ") + vendor, quoted(s.vendorDescription));
+    put(QStringLiteral("inertial sensor_model_desc %1 %2").arg(vendor, model), quoted(s.modelDescription));
+    own("body_of_sensor", s.body);
+    own("transceiver_of_sensor", s.transceiver);
+    own("sensor_present", yesNo(s.present));
+    own("sensor_temperature", QStringLiteral("%1 %2").arg(s.temperature, 0, 'f', 1).arg(s.temperatureLevel, 0, 'f', 3));
+    own("sensor_battery", QString::number(s.battery, 'f', 3));
+    own("sensor_output_frequency", QString::number(s.outputFrequency, 'f', 3));
+    own("sensor_version", s.version);
+    own("sensor_wakeup_mode", s.wakeupMode);
+    for (const SimWakeupMode &mode : defaultWakeupModes())
+        put(QStringLiteral("inertial sensor_wakeup_mode_available %1 %2").arg(s.id, mode.name),
+            yesNo(s.wakeupModes.contains(mode.name)));
+    own("sensor_radio_channel", s.radioChannel);
+    own("sensor_handeye", s.handEye);
+    own("sensor_sleep_timeout", QStringLiteral("5.0"));
+    own("sensor_delay", QStringLiteral("0.0"));
+    own("sensor_has_storage", yesNo(s.hasStorage));
+    own("sensor_has_gyro_calibration", QStringLiteral("yes"));
+    if (s.body != QLatin1String("none"))
+        put(QStringLiteral("body inertial_sensor ") + s.body, s.id);
 }
 
 QString storedValue(SimParameterStore &p, const QString &name)
@@ -137,6 +171,84 @@ bool deleteSensor(SimParameterStore &p, const QString &text, QByteArray *reply)
     return true;
 }
 
+// "milvor2 inertial scan_sensors": the scannable sensors on the channel
+// set by "inertial scan_transceiver_channel t01 ..." are found; the count
+// reads -1 for two polls first.
+bool scanSensors(SimParameterStore &p, const QString &text, QByteArray *reply)
+{
+    if (text != QLatin1String("milvor2 inertial scan_sensors"))
+        return false;
+    const QStringList setting = SimParameterStore::splitWords(storedValue(p, QStringLiteral("inertial scan_transceiver_channel t01")));
+    const QString last = setting.value(setting.size() - 1);
+    const int channel = last == QLatin1String("usb") ? 0 : last.toInt();
+    int found = 0;
+    for (const QString &entry : storedValue(p, QStringLiteral("sim inertial scannable")).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QStringList words = SimParameterStore::splitWords(entry);
+        if (words.size() < 5 || words.at(3).toInt() != channel)
+            continue;
+        ++found;
+        p.set(QStringLiteral("inertial scanned_sensor d") + twoDigits(found), words.mid(0, 4).join(QLatin1Char(' ')));
+    }
+    p.set(QStringLiteral("sim inertial scan_found"), QString::number(found));
+    p.set(QStringLiteral("sim inertial scan_polls"), QStringLiteral("2"));
+    *reply = Ok;
+    return true;
+}
+
+bool scannedCount(SimParameterStore &p, const QString &text, QByteArray *reply)
+{
+    if (text != QLatin1String("milvor2 get inertial number_of_scanned_sensors"))
+        return false;
+    const int polls = storedValue(p, QStringLiteral("sim inertial scan_polls")).toInt();
+    QString value = storedValue(p, QStringLiteral("sim inertial scan_found"));
+    if (polls > 0) {
+        p.set(QStringLiteral("sim inertial scan_polls"), QString::number(polls - 1));
+        value = QStringLiteral("-1");
+    }
+    *reply = "milvor2 set inertial number_of_scanned_sensors " + (value.isEmpty() ? QByteArray("0") : value.toLatin1());
+    return true;
+}
+
+// "milvor2 inertial add_sensor <vendor> <model> <serial> <channel>": a
+// scannable sensor joins the list (refused when it is there already).
+bool addSensor(SimParameterStore &p, const QString &text, QByteArray *reply)
+{
+    const QString prefix = QStringLiteral("milvor2 inertial add_sensor ");
+    if (!text.startsWith(prefix))
+        return false;
+    const QStringList words = SimParameterStore::splitWords(text.mid(prefix.size()));
+    const int n = storedValue(p, QStringLiteral("inertial number_of_sensors")).toInt();
+    const QString id = words.mid(0, 3).join(QLatin1Char(' '));
+    bool listed = false;
+    for (int i = 1; i <= n && i <= 99; ++i)
+        listed = listed || storedValue(p, QStringLiteral("inertial sensor d") + twoDigits(i)) == id;
+    QString storage;
+    for (const QString &entry : storedValue(p, QStringLiteral("sim inertial scannable")).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (SimParameterStore::splitWords(entry).mid(0, 3).join(QLatin1Char(' ')) == id)
+            storage = SimParameterStore::splitWords(entry).value(4);
+    if (words.size() != 4 || listed || storage.isEmpty() || n >= 99) {
+        *reply = err("sensor cannot be added");
+        return true;
+    }
+    SimSensor s;
+    s.id = id;
+    const int channel = words.at(3).toInt();
+    s.transceiver = channel == 0 ? QStringLiteral("none") : storedValue(p, QStringLiteral("inertial transceiver d01"));
+    s.radioChannel = channel == 0 ? QStringLiteral("usb") : words.at(3);
+    s.hasStorage = storage == QLatin1String("yes");
+    // Descriptions stay as the scannable list wrote them.
+    const QString vendorDesc = storedValue(p, QStringLiteral("inertial sensor_vendor_desc ") + words.at(0));
+    const QString modelDesc = storedValue(p, QStringLiteral("inertial sensor_model_desc %1 %2").arg(words.at(0), words.at(1)));
+    writeSensor([&p](const QString &name, const QString &value) { p.set(name, value); }, n + 1, s);
+    if (!vendorDesc.isNull())
+        p.set(QStringLiteral("inertial sensor_vendor_desc ") + words.at(0), vendorDesc);
+    if (!modelDesc.isNull())
+        p.set(QStringLiteral("inertial sensor_model_desc %1 %2").arg(words.at(0), words.at(1)), modelDesc);
+    p.set(QStringLiteral("inertial number_of_sensors"), QString::number(n + 1));
+    *reply = Ok;
+    return true;
+}
+
 } // namespace
 
 void installGyrofusion(ControllerSim &sim)
@@ -144,7 +256,9 @@ void installGyrofusion(ControllerSim &sim)
     sim.addCommandHandler([](SimState &state, const QByteArray &command, QByteArray *reply) {
         const QString text = QString::fromLatin1(command);
         return assignSensor(state.params, text, reply) || scanChannels(state.params, text, reply)
-               || sensorChannel(state.params, text, reply) || deleteSensor(state.params, text, reply);
+               || sensorChannel(state.params, text, reply) || deleteSensor(state.params, text, reply)
+               || scanSensors(state.params, text, reply) || scannedCount(state.params, text, reply)
+               || addSensor(state.params, text, reply);
     });
 }
 
@@ -180,38 +294,23 @@ void setTransceivers(ControllerSim &sim, const QList<SimTransceiver> &transceive
 void setSensors(ControllerSim &sim, const QList<SimSensor> &sensors)
 {
     sim.setParameter(QStringLiteral("inertial number_of_sensors"), QString::number(sensors.size()));
-    const QList<SimWakeupMode> modes = defaultWakeupModes();
-    for (int i = 0; i < sensors.size(); ++i) {
-        const SimSensor &s = sensors.at(i);
-        const QStringList words = s.id.split(QLatin1Char(' '));
-        const QString vendor = words.value(0), model = words.value(1);
-        const auto put = [&sim, &s](const char *name, const QString &value) {
-            sim.setParameter(QStringLiteral("inertial ") + QLatin1String(name) + QLatin1Char(' ') + s.id, value);
-        };
-        sim.setParameter(QStringLiteral("inertial sensor d") + twoDigits(i + 1), s.id);
-        sim.setParameter(QStringLiteral("inertial sensor_vendor_desc ") + vendor, quoted(s.vendorDescription));
-        sim.setParameter(QStringLiteral("inertial sensor_model_desc %1 %2").arg(vendor, model),
-                         quoted(s.modelDescription));
-        put("body_of_sensor", s.body);
-        put("transceiver_of_sensor", s.transceiver);
-        put("sensor_present", yesNo(s.present));
-        put("sensor_temperature", QStringLiteral("%1 %2").arg(s.temperature, 0, 'f', 1).arg(s.temperatureLevel, 0, 'f', 3));
-        put("sensor_battery", QString::number(s.battery, 'f', 3));
-        put("sensor_output_frequency", QString::number(s.outputFrequency, 'f', 3));
-        put("sensor_version", s.version);
-        put("sensor_wakeup_mode", s.wakeupMode);
-        for (const SimWakeupMode &mode : modes)
-            sim.setParameter(QStringLiteral("inertial sensor_wakeup_mode_available %1 %2").arg(s.id, mode.name),
-                             yesNo(s.wakeupModes.contains(mode.name)));
-        put("sensor_radio_channel", s.radioChannel);
-        put("sensor_handeye", s.handEye);
-        put("sensor_sleep_timeout", QStringLiteral("5.0"));
-        put("sensor_delay", QStringLiteral("0.0"));
-        put("sensor_has_storage", QStringLiteral("yes"));
-        put("sensor_has_gyro_calibration", QStringLiteral("yes"));
-        if (s.body != QLatin1String("none"))
-            sim.setParameter(QStringLiteral("body inertial_sensor ") + s.body, s.id);
+    for (int i = 0; i < sensors.size(); ++i)
+        writeSensor([&sim](const QString &name, const QString &value) { sim.setParameter(name, value); }, i + 1,
+                    sensors.at(i));
+}
+
+void setScannableSensors(ControllerSim &sim, const QList<SimScannableSensor> &sensors)
+{
+    QStringList entries;
+    for (const SimScannableSensor &s : sensors) {
+        const QStringList words = s.sensor.id.split(QLatin1Char(' '));
+        sim.setParameter(QStringLiteral("inertial sensor_vendor_desc ") + words.value(0),
+                         quoted(s.sensor.vendorDescription));
+        sim.setParameter(QStringLiteral("inertial sensor_model_desc %1 %2").arg(words.value(0), words.value(1)),
+                         quoted(s.sensor.modelDescription));
+        entries << QStringLiteral("%1 %2 %3").arg(s.sensor.id).arg(s.channel).arg(yesNo(s.hasStorage));
     }
+    sim.setParameter(QStringLiteral("sim inertial scannable"), entries.join(QLatin1Char(';')));
 }
 
 void setWakeupModes(ControllerSim &sim, const QList<SimWakeupMode> &modes)
@@ -260,6 +359,15 @@ void simarea::gyrofusion(ControllerSim &sim)
     sim.setParameter(QStringLiteral("inertial frequency"), QStringLiteral("100.000"));
     sim.setParameter(QStringLiteral("inertial limit frequency"), QStringLiteral("10.000 500.000"));
     sim.setParameter(QStringLiteral("tracking pulse"), QStringLiteral("synchronous_cameras"));
+    sim.setParameter(QStringLiteral("inertial number_of_scan_channels"), QStringLiteral("0"));
+    sim.setParameter(QStringLiteral("inertial scan_transceiver_channel t01"), QStringLiteral("usb"));
+    SimScannableSensor onRadio;
+    onRadio.sensor.id = QStringLiteral("0x5476 0x0021 '0003'");
+    onRadio.channel = 35;
+    SimScannableSensor onCable;
+    onCable.sensor.id = QStringLiteral("oxa imu3 '00C1'");
+    onCable.sensor.modelDescription = QStringLiteral("IMU cable");
+    setScannableSensors(sim, {onRadio, onCable});
     if (!sim.hasParameter(QStringLiteral("pulsebox output_frequency")))
         sim.setParameter(QStringLiteral("pulsebox output_frequency"), QStringLiteral("60.00"));
 }

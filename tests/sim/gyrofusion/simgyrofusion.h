@@ -24,6 +24,15 @@
 // Wake-up modes: "inertial number_of_wakeup_modes", "inertial wakeup_mode
 // tNN" (quoted names), "inertial wakeup_mode_desc <mode>".
 //
+// The add dialog's scan: "inertial number_of_scan_channels", "inertial
+// scan_transceiver_channel t01 <transceiver id> <channel>|usb", then the
+// asynchronous "milvor2 inertial scan_sensors" (delay it with delayReply)
+// finds the scannable sensors of that channel: "inertial
+// number_of_scanned_sensors" reads -1 twice, then their number, and
+// "inertial scanned_sensor dNN" is "<id> <channel>". "milvor2 inertial
+// add_sensor <id> <channel>" adds a scannable sensor that is not listed yet
+// (err otherwise), with its storage as the scannable list says.
+//
 // A sensor's channel set is accepted but not followed while the sensor is
 // not present; "milvor2 inertial delete_sensor <id>" removes a sensor from
 // the list and from its body. "inertial limit frequency" is "10.000
@@ -76,6 +85,15 @@ struct SimSensor
     QStringList wakeupModes = {QStringLiteral("'wm_tap'"), QStringLiteral("'wm_radio'")};
     QString radioChannel = QStringLiteral("12");      // "usb" on a cable
     QString handEye = QStringLiteral("none");
+    bool hasStorage = true;
+};
+
+// A sensor the add dialog's scan can find: on a radio channel, or 0 for USB.
+struct SimScannableSensor
+{
+    SimSensor sensor;
+    int channel = 0;
+    bool hasStorage = true;
 };
 
 struct SimWakeupMode
@@ -93,12 +111,14 @@ void installGyrofusion(ControllerSim &sim);
 void setTransceivers(ControllerSim &sim, const QList<SimTransceiver> &transceivers);
 void setSensors(ControllerSim &sim, const QList<SimSensor> &sensors);
 void setWakeupModes(ControllerSim &sim, const QList<SimWakeupMode> &modes);
+// What a scan finds ("sim inertial scannable"), with their descriptions.
+void setScannableSensors(ControllerSim &sim, const QList<SimScannableSensor> &sensors);
 QList<SimWakeupMode> defaultWakeupModes();
 
 // The default: installGyrofusion, the three wake-up modes, one present
 // transceiver with two radio sensors (serials '0002' on standard b01, then
-// '0001') and one sensor on a cable; inertial tracking available, its
-// warm-up finished.
+// '0001') and one sensor on a cable; a scan finds '0003' on channel 35 and
+// '00C1' on USB; inertial tracking available, its warm-up finished.
 namespace simarea {
 void gyrofusion(ControllerSim &sim);
 }
