@@ -249,6 +249,30 @@ bool addSensor(SimParameterStore &p, const QString &text, QByteArray *reply)
     return true;
 }
 
+// A warm-up started with "inertial warmup yes" begins at 0; every read of
+// "inertial warmup_status" while it runs shows it a tenth further, and at
+// 1.0 it has ended ("inertial warmup" reads "no").
+bool warmup(SimParameterStore &p, const QString &text, QByteArray *reply)
+{
+    if (text == QLatin1String("milvor2 set inertial warmup yes")) {
+        p.set(QStringLiteral("inertial warmup"), QStringLiteral("yes"));
+        p.set(QStringLiteral("inertial warmup_status"), QStringLiteral("0.000"));
+        *reply = Ok;
+        return true;
+    }
+    if (text != QLatin1String("milvor2 get inertial warmup_status")
+        || storedValue(p, QStringLiteral("inertial warmup")) != QLatin1String("yes")
+        || storedValue(p, QStringLiteral("sim inertial warmup_step")).isNull())
+        return false;
+    const double step = storedValue(p, QStringLiteral("sim inertial warmup_step")).toDouble();
+    const double now = qMin(1.0, storedValue(p, QStringLiteral("inertial warmup_status")).toDouble() + step);
+    p.set(QStringLiteral("inertial warmup_status"), QString::number(now, 'f', 3));
+    if (now >= 1.0)
+        p.set(QStringLiteral("inertial warmup"), QStringLiteral("no"));
+    *reply = "milvor2 set inertial warmup_status " + QByteArray::number(now, 'f', 3);
+    return true;
+}
+
 } // namespace
 
 void installGyrofusion(ControllerSim &sim)
@@ -258,7 +282,7 @@ void installGyrofusion(ControllerSim &sim)
         return assignSensor(state.params, text, reply) || scanChannels(state.params, text, reply)
                || sensorChannel(state.params, text, reply) || deleteSensor(state.params, text, reply)
                || scanSensors(state.params, text, reply) || scannedCount(state.params, text, reply)
-               || addSensor(state.params, text, reply);
+               || addSensor(state.params, text, reply) || warmup(state.params, text, reply);
     });
 }
 
@@ -360,6 +384,8 @@ void simarea::gyrofusion(ControllerSim &sim)
     sim.setParameter(QStringLiteral("inertial limit frequency"), QStringLiteral("10.000 500.000"));
     sim.setParameter(QStringLiteral("tracking pulse"), QStringLiteral("synchronous_cameras"));
     sim.setParameter(QStringLiteral("inertial number_of_scan_channels"), QStringLiteral("0"));
+    sim.setParameter(QStringLiteral("inertial warmup_status"), QStringLiteral("1.000"));
+    sim.setParameter(QStringLiteral("sim inertial warmup_step"), QStringLiteral("0.100"));
     sim.setParameter(QStringLiteral("inertial scan_transceiver_channel t01"), QStringLiteral("usb"));
     SimScannableSensor onRadio;
     onRadio.sensor.id = QStringLiteral("0x5476 0x0021 '0003'");

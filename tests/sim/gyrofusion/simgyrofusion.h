@@ -33,6 +33,10 @@
 // add_sensor <id> <channel>" adds a scannable sensor that is not listed yet
 // (err otherwise), with its storage as the scannable list says.
 //
+// Warm-up: "milvor2 set inertial warmup yes" starts it at "inertial
+// warmup_status" 0; each read of the status while it runs grows it by "sim
+// inertial warmup_step" (0.1), and at 1.0 "inertial warmup" turns "no".
+//
 // A sensor's channel set is accepted but not followed while the sensor is
 // not present; "milvor2 inertial delete_sensor <id>" removes a sensor from
 // the list and from its body. "inertial limit frequency" is "10.000
