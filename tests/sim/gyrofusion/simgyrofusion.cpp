@@ -1,6 +1,7 @@
 #include "simgyrofusion.h"
 
 #include "controllersim.h"
+#include "simcalibration.h"
 #include "simparameters.h"
 
 #include <functional>
@@ -95,6 +96,13 @@ void writeSensor(const std::function<void(const QString &, const QString &)> &pu
     own("sensor_delay", QStringLiteral("0.0"));
     own("sensor_has_storage", yesNo(s.hasStorage));
     own("sensor_has_gyro_calibration", QStringLiteral("yes"));
+    own("sensor_gyro_calibrate", QStringLiteral("no"));
+    own("sensor_gyro_progress", QStringLiteral("0.000"));
+    own("new_sensor_gyro_residual", QStringLiteral("0.000000"));
+    own("sensor_handeye_calibrate", QStringLiteral("no"));
+    own("new_sensor_handeye_residual", QStringLiteral("0.000000"));
+    own("new_sensor_delay", QStringLiteral("0.000000"));
+    own("new_sensor_handeye", QStringLiteral("0 0 0 1 0 0 0 1 0 0 0 1"));
     if (s.body != QLatin1String("none"))
         put(QStringLiteral("body inertial_sensor ") + s.body, s.id);
 }
@@ -273,6 +281,65 @@ bool warmup(SimParameterStore &p, const QString &text, QByteArray *reply)
     return true;
 }
 
+// The ids of the listed sensors.
+QStringList listedSensors(SimParameterStore &p)
+{
+    QStringList ids;
+    const int n = storedValue(p, QStringLiteral("inertial number_of_sensors")).toInt();
+    for (int i = 1; i <= n && i <= 99; ++i)
+        ids << storedValue(p, QStringLiteral("inertial sensor d") + twoDigits(i));
+    return ids;
+}
+
+// "milvor2 inertial accept_new_sensor_gyro <id>" and "milvor2 inertial
+// accept_new_sensor_handeye <id>": ok for a listed sensor; the hand-eye one
+// also becomes the sensor's hand-eye calibration. "sim inertial
+// refuse_accept" yes refuses both.
+bool acceptNew(SimParameterStore &p, const QString &text, QByteArray *reply)
+{
+    const QString gyro = QStringLiteral("milvor2 inertial accept_new_sensor_gyro ");
+    const QString handEye = QStringLiteral("milvor2 inertial accept_new_sensor_handeye ");
+    const bool isGyro = text.startsWith(gyro);
+    if (!isGyro && !text.startsWith(handEye))
+        return false;
+    const QString id = text.mid(isGyro ? gyro.size() : handEye.size());
+    if (!listedSensors(p).contains(id) || storedValue(p, QStringLiteral("sim inertial refuse_accept")) == QLatin1String("yes")) {
+        *reply = err("no new calibration");
+        return true;
+    }
+    if (!isGyro)
+        p.set(QStringLiteral("inertial sensor_handeye ") + id, storedValue(p, QStringLiteral("inertial new_sensor_handeye ") + id));
+    *reply = Ok;
+    return true;
+}
+
+// At the end of a gyro run every sensor marked for it is done, with a
+// residual of 0.0123 degrees (or "sim inertial gyro_residual <id>").
+void gyroFinished(SimParameterStore &p)
+{
+    for (const QString &id : listedSensors(p)) {
+        if (storedValue(p, QStringLiteral("inertial sensor_gyro_calibrate ") + id) != QLatin1String("yes"))
+            continue;
+        p.set(QStringLiteral("inertial sensor_gyro_progress ") + id, QStringLiteral("1.000"));
+        const QString residual = storedValue(p, QStringLiteral("sim inertial gyro_residual ") + id);
+        p.set(QStringLiteral("inertial new_sensor_gyro_residual ") + id, residual.isNull() ? QStringLiteral("0.0123") : residual);
+    }
+}
+
+// At the end of a hand-eye run the sensor in hand-eye mode has its new
+// rotation, residual and delay.
+void handEyeFinished(SimParameterStore &p)
+{
+    for (const QString &id : listedSensors(p)) {
+        if (storedValue(p, QStringLiteral("inertial sensor_handeye_calibrate ") + id) != QLatin1String("yes"))
+            continue;
+        p.set(QStringLiteral("inertial new_sensor_handeye_residual ") + id, QStringLiteral("0.123456"));
+        p.set(QStringLiteral("inertial new_sensor_delay ") + id, QStringLiteral("12.5"));
+        p.set(QStringLiteral("inertial new_sensor_handeye ") + id,
+              QStringLiteral("0.1 0.2 0.3 1 0 0 0 0.8 0.6 0 -0.6 0.8"));
+    }
+}
+
 } // namespace
 
 void installGyrofusion(ControllerSim &sim)
@@ -282,7 +349,8 @@ void installGyrofusion(ControllerSim &sim)
         return assignSensor(state.params, text, reply) || scanChannels(state.params, text, reply)
                || sensorChannel(state.params, text, reply) || deleteSensor(state.params, text, reply)
                || scanSensors(state.params, text, reply) || scannedCount(state.params, text, reply)
-               || addSensor(state.params, text, reply) || warmup(state.params, text, reply);
+               || addSensor(state.params, text, reply) || warmup(state.params, text, reply)
+               || acceptNew(state.params, text, reply);
     });
 }
 
@@ -354,9 +422,22 @@ QList<SimWakeupMode> defaultWakeupModes()
             {QStringLiteral("'wm_radio'"), QStringLiteral("radio")}};
 }
 
+void addInertialCalibrations(ControllerSim &sim)
+{
+    SimCalibrationType gyro = oneStepCalibration(QStringLiteral("inertial_gyro"), QStringLiteral("Inertial sensor calibration"),
+                                                 QStringLiteral("Keep the sensors still"), 300, 100);
+    gyro.finished = gyroFinished;
+    addCalibrationType(sim, gyro);
+    SimCalibrationType handEye = oneStepCalibration(QStringLiteral("inertial_handeye"), QStringLiteral("Hybrid body calibration"),
+                                                    QStringLiteral("Move and rotate the body"), 300, 100);
+    handEye.finished = handEyeFinished;
+    addCalibrationType(sim, handEye);
+}
+
 void simarea::gyrofusion(ControllerSim &sim)
 {
     installGyrofusion(sim);
+    addInertialCalibrations(sim);
     setWakeupModes(sim, defaultWakeupModes());
     SimTransceiver transceiver;
     transceiver.availableChannels.clear();

@@ -119,7 +119,18 @@ void setWakeupModes(ControllerSim &sim, const QList<SimWakeupMode> &modes);
 void setScannableSensors(ControllerSim &sim, const QList<SimScannableSensor> &sensors);
 QList<SimWakeupMode> defaultWakeupModes();
 
-// The default: installGyrofusion, the three wake-up modes, one present
+// The calibration types "inertial_gyro" and "inertial_handeye" on the
+// simulator's calibration runs (one step of 300 ms, 100 ms calculation).
+// The gyro run ends with every sensor marked "inertial
+// sensor_gyro_calibrate <id> yes" at progress 1 with a residual ("sim
+// inertial gyro_residual <id>", 0.0123 by default); the hand-eye run with
+// the new rotation ("inertial new_sensor_handeye <id>", twelve values),
+// residual 0.123456 and delay 12.5 of the sensor in hand-eye mode. The
+// accept commands ("milvor2 inertial accept_new_sensor_gyro|handeye <id>")
+// answer ok for a listed sensor unless "sim inertial refuse_accept" is yes.
+void addInertialCalibrations(ControllerSim &sim);
+
+// The default: installGyrofusion, the two calibration types, the three wake-up modes, one present
 // transceiver with two radio sensors (serials '0002' on standard b01, then
 // '0001') and one sensor on a cable; a scan finds '0003' on channel 35 and
 // '00C1' on USB; inertial tracking available, its warm-up finished.
