@@ -116,6 +116,7 @@ private slots:
         char reply[IOManager::TextSize] = {0};
         QCOMPARE(f.io->prepareNextCommand(true, 5000, true), 0);
         QCOMPARE(f.io->sendCommand(reply, "%s", "milvor2 get system version"), 1);
+        QTRY_VERIFY(f.sim.commands().contains("milvor2 get system version"));
         f.sim.clearReceived();
         QVERIFY(f.io->isBusy());
         bar.update_status();
