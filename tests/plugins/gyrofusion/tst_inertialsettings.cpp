@@ -1,4 +1,5 @@
 #include "gyrofusionfixture.h"
+#include "hybridbodycalibrationdlg.h"
 #include "testmain.h"
 
 #include <QComboBox>
@@ -546,6 +547,44 @@ private slots:
         QCOMPARE(rigidlearn.messages().first().text, QByteArray("OpenRigidlearnDialog standard b02"));
         QCOMPARE(rigidlearn.messages().first().sender, QByteArray("InertialModule"));
         f.io->unregisterReceiver("RigidlearnModule", &rigidlearn);
+    }
+
+    // The hybrid body calibration runs for the chosen body, the filter
+    // dialog for its row; both come back to the page.
+    void calibrationAndFilterHandOffs()
+    {
+        GyrofusionFixture f;
+        QVERIFY(f.start());
+        InertialSettingsDlg d(f.io.get(), nullptr, &f.versions);
+        ModalAnswerer answerer;
+        QString request, requester, filterTitle;
+        answerer.then([&](QWidget *) {
+            d.form().toolBox->setCurrentIndex(1);
+            d.form().tableWidget_bodies->setCurrentCell(1, 0);
+            d.on_pushButton_hybridBodyCalibration_clicked();
+            d.form().tableWidget_bodies->setCurrentCell(0, 0);
+            d.update_filter_button();
+            d.form().pushButton_filter->setEnabled(true);
+            d.form().pushButton_filter->click();
+            d.close();
+        });
+        answerer.then([&](QWidget *hybrid) {
+            auto *calibration = qobject_cast<HybridBodyCalibrationDlg *>(hybrid);
+            QVERIFY(calibration);
+            request = calibration->request();
+            requester = calibration->requester();
+            QTest::keyClick(hybrid, Qt::Key_Escape);
+        });
+        answerer.then([&](QWidget *filter) {
+            filterTitle = filter->metaObject()->className();
+            filter->close();
+        });
+        d.update_and_exec();
+        QCOMPARE(request, QString("standard|2|full"));
+        QCOMPARE(requester, QString("InertialSettingsDlg"));
+        QCOMPARE(filterTitle, QString("FilterDialog"));
+        // The transient calibration dialog left the bus.
+        QCOMPARE(f.io->sendMessage("HybridBodyCalibration", "x", 1, "OpenHybridBodyCalibration standard|1|full"), -1);
     }
 
     void keysChangePages()
