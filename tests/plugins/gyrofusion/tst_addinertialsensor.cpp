@@ -162,6 +162,16 @@ private slots:
         using namespace tst_addinertialsensor;
         GyrofusionFixture f;
         f.setProtocol(21);
+        // Body 3 is kept from earlier, calibrated: the count goes up past it.
+        QList<SimTrackedBody> bodies;
+        for (int b = 1; b <= 3; ++b) {
+            SimTrackedBody body;
+            body.body.number = b;
+            bodies << body;
+        }
+        setTrackedBodies(f.sim, "standard", bodies);
+        f.sim.setParameter("standard number_of_bodies", "2");
+        f.sim.setParameter("body number_of_bodies standard", "2");
         QVERIFY(f.start());
         InertialSettingsDlg d(f.io.get(), nullptr, &f.versions);
         run(d, [&](QWidget *dialog) {
@@ -180,9 +190,10 @@ private slots:
                 sent << c;
         QCOMPARE(sent, QStringList({"milvor2 inertial add_sensor " + id + " 35",
                                     "milvor2 set standard number_of_bodies 3",
-                                    "milvor2 set body inertial_sensor standard b03 " + id}));
+                                    "milvor2 set standard number_of_bodies 4",
+                                    "milvor2 set body inertial_sensor standard b04 " + id}));
         QVERIFY(f.sim.commands().contains("milvor2 get inertial sensor_has_storage " + id));
-        QCOMPARE(f.sim.parameter("inertial body_of_sensor " + id), QString("standard b03"));
+        QCOMPARE(f.sim.parameter("inertial body_of_sensor " + id), QString("standard b04"));
         // The owner's table shows the new sensor.
         bool listed = false;
         for (int r = 0; r < d.form().tableWidget->rowCount(); ++r)
