@@ -201,6 +201,44 @@ private slots:
         QVERIFY(listed);
     }
 
+    void sensorWithoutStorageIsAddedButNotAssigned_data()
+    {
+        QTest::addColumn<int>("protocol");
+        QTest::addColumn<bool>("assigned");
+        QTest::newRow("asked from 1.21") << 21 << false;
+        QTest::newRow("not asked on 1.20") << 20 << true;
+    }
+    void sensorWithoutStorageIsAddedButNotAssigned()
+    {
+        using namespace tst_addinertialsensor;
+        QFETCH(int, protocol);
+        QFETCH(bool, assigned);
+        GyrofusionFixture f;
+        f.setProtocol(protocol);
+        SimScannableSensor plain;
+        plain.sensor.id = Found;
+        plain.channel = 0;
+        plain.hasStorage = false;
+        setScannableSensors(f.sim, {plain});
+        QVERIFY(f.start());
+        InertialSettingsDlg d(f.io.get(), nullptr, &f.versions);
+        Qt::ItemFlags flags = Qt::ItemIsEnabled;
+        run(d, [&](QWidget *dialog) {
+            selectMode(dialog, "USB");
+            part<QPushButton>(dialog, "pushButton_scan")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(part<QPushButton>(dialog, "pushButton_scan")->isEnabled(), 5000);
+            QTableWidget *t = part<QTableWidget>(dialog, "tableWidget");
+            t->item(0, 4)->setCheckState(Qt::Checked);
+            part<QPushButton>(dialog, "pushButton_apply")->click();
+            flags = t->item(0, 4)->flags();
+        });
+        const QString id = Found;
+        QVERIFY(f.sim.commands().contains("milvor2 inertial add_sensor " + id + " 0"));
+        QCOMPARE(f.sim.commands().contains("milvor2 get inertial sensor_has_storage " + id), !assigned);
+        QCOMPARE(f.sim.parameter("inertial body_of_sensor " + id) != "none", assigned);
+        QCOMPARE(flags, Qt::NoItemFlags);
+    }
+
     void fullSystemDeletesTheSensorAgain()
     {
         using namespace tst_addinertialsensor;
