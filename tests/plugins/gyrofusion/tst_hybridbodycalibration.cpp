@@ -14,12 +14,12 @@ namespace tst_hybridbodycalibration {
 const char OnOne[] = "0x5476 0x0021 '0001'";
 const char OnThree[] = "0x5476 0x0021 '0003'";
 
-// Bodies 1 to 4: b01 and b03 with present sensors, b02 inactive with a
-// sensor, b04 with an absent sensor.
+// Bodies 1 to 5: b01 and b03 with present sensors, b02 inactive with a
+// sensor, b04 with an absent sensor, b05 with a sensor id of two words.
 void hybridBodies(ControllerSim &sim)
 {
     QList<SimTrackedBody> bodies;
-    for (int b = 1; b <= 4; ++b) {
+    for (int b = 1; b <= 5; ++b) {
         SimTrackedBody body;
         body.body.number = b;
         body.body.desc = b == 3 ? QStringLiteral("Tool") : QString();
@@ -28,8 +28,8 @@ void hybridBodies(ControllerSim &sim)
     }
     setTrackedBodies(sim, "standard", bodies);
     QList<SimSensor> sensors;
-    const QStringList ids = {OnOne, "0x5476 0x0021 '0002'", OnThree, "0x5476 0x0021 '0004'"};
-    for (int i = 0; i < 4; ++i) {
+    const QStringList ids = {OnOne, "0x5476 0x0021 '0002'", OnThree, "0x5476 0x0021 '0004'", "0x5476 '0005'"};
+    for (int i = 0; i < 5; ++i) {
         SimSensor s;
         s.id = ids.at(i);
         s.body = QStringLiteral("standard b0%1").arg(i + 1);
