@@ -116,6 +116,7 @@ DigisenseAdministrationDlg::DigisenseAdministrationDlg(IOManager *io, QWidget *m
     connect(&m_handModel, &QStandardItemModel::itemChanged, this, &DigisenseAdministrationDlg::onModelItemChanged);
     connect(&m_tactileDeviceTimer, &QTimer::timeout, this, &DigisenseAdministrationDlg::updateModelTactileDevices);
     connect(&m_imageTimer_ftc, &QTimer::timeout, this, &DigisenseAdministrationDlg::update_image_ftc);
+    connectPageTimers();
     QMetaObject::connectSlotsByName(this);
 }
 

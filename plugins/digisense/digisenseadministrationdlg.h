@@ -148,6 +148,7 @@ public:
     bool applyFeedbackGain(int row);
 
     QString fingerSetPicture() const { return m_fingerSetPicture; }
+    int newTargetCount() const { return m_newTargetCount; }
     QString stepPicture() const { return m_stepPicture; }
 
 public slots:
@@ -176,6 +177,43 @@ private slots:
 
     void update_image_ftc();
 
+    // Body calibration via the target library.
+    void on_pushButton_calibrate_tl_clicked();
+    void on_pushButton_cancel_tl_clicked();
+    void doMeasurement_tl();
+    void updateTrackedAndAcceptStatus_tl();
+    void on_pushButton_select_tl_clicked();
+    void on_pushButton_deselect_tl_clicked();
+    void on_tableView_targets_tl_clicked(const QModelIndex &index);
+    void on_tableView_selectedHands_tl_clicked(const QModelIndex &index);
+
+    // Custom body calibration.
+    void on_pushButton_calibrate_bc_clicked();
+    void onCalProgress_bc(double progress, double stepProgress);
+    void on_pushButton_load_bc_clicked();
+    void on_pushButton_save_bc_clicked();
+    void on_tableView_selectedHands_bc_clicked(const QModelIndex &index);
+
+    // Hand geometry calibration.
+    void on_pushButton_calibrate_ftc_clicked();
+    void on_pushButton_help_ftc_clicked();
+    void on_comboBox_geoName_ftc_currentIndexChanged(int index);
+    void on_comboBox_fingerSet_ftc_currentIndexChanged(int index);
+    void on_radioButton_left_ftc_toggled(bool checked);
+    void on_tableView_selectedHands_ftc_clicked(const QModelIndex &index);
+
+    // Tactile feedback and test.
+    void on_checkBox_tfActive_stateChanged(int state);
+    void on_pushButton_select_tf_clicked();
+    void on_pushButton_deselect_tf_clicked();
+    void on_tableView_selectedHands_tf_clicked(const QModelIndex &index);
+    void on_tableView_tactileDevices_tf_clicked(const QModelIndex &index);
+    void on_tableView_selectedHands_tt_clicked(const QModelIndex &index);
+    void on_pushButton_handTest_tt_clicked();
+    void on_pushButton_testFinger1_tt_clicked();
+    void on_pushButton_testFinger2_tt_clicked();
+    void on_pushButton_testFinger3_tt_clicked();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -199,6 +237,15 @@ private:
     bool protocolAtLeast(int major, int minor) const;
     void enableGeometryItems();
     void report(const QString &text) const;
+    void connectPageTimers();
+    void reportIdentifiedTargets();
+    void releaseTargetFromOtherHands(int hand, const QString &shortName);
+    TargetRecord *targetById(const QString &id);
+    bool runFingerCalibration(const QString &name);
+    void disconnectTactileDeviceOfHand(int hand);
+    void disconnectTactileDeviceFromHands(const QString &vendor, const QString &model, const QString &serial);
+    void afterTactileAssignment(int firstPageRow);
+    void testTactileFinger(int finger);
 
 protected:
     DigisenseLink m_link;

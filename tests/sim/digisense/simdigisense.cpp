@@ -552,11 +552,11 @@ void installDigisense(ControllerSim &sim)
     run.name = QStringLiteral("digisense");
     run.description = QStringLiteral("\"Digisense calibration\"");
     SimCalibrationStep still;
-    still.pause = QStringLiteral("no 2");
+    still.pause = QStringLiteral("yes 1");
     still.description = QStringLiteral("\"Keep the hand still\"");
     still.runMs = 400;
     SimCalibrationStep moving = still;
-    moving.pause = QStringLiteral("yes 2");
+    moving.pause = QStringLiteral("yes 1");
     moving.description = QStringLiteral("\"Move the fingers\"");
     run.steps = {still, moving};
     run.holdBeforeNextStep = true;
