@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QProcess>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -211,13 +212,16 @@ private slots:
     void customCalibrationAndLog_data()
     {
         QTest::addColumn<bool>("refused");
-        QTest::newRow("accepted") << false;
-        QTest::newRow("refused") << true;
+        QTest::addColumn<QString>("targetType");
+        QTest::newRow("cylinder") << false << "tt_5dof_cyl";
+        QTest::newRow("standard") << false << "tt_std";
+        QTest::newRow("refused") << true << "tt_std";
     }
     void customCalibrationAndLog()
     {
         using namespace tst_digisensecalibration;
         QFETCH(bool, refused);
+        QFETCH(QString, targetType);
         QFile::remove(BodyCalFile::calibrationLogPath());
         DigisenseFixture f;
         SimBodyMarker m1, m2, m3;
@@ -226,7 +230,7 @@ private slots:
         m3.position[2] = -7.5;
         m1.cylinder[3] = 2;
         setNewCalibration(f.sim, {m1, m2, m3});
-        f.sim.setParameter("rigidlearn new_target_type", "tt_5dof_cyl");
+        f.sim.setParameter("rigidlearn new_target_type", targetType);
         if (refused)
             f.sim.overrideReply("milvor2 rigidlearn accept_new_calibration", "milvor2 err -5 \"refused\"");
         QVERIFY(f.start());
@@ -255,6 +259,11 @@ private slots:
         }
         QVERIFY(f.events.texts().contains("calibration applied"));
         QCOMPARE(all.last(), QString("milvor2 set rigidlearn reference digisense b01"));
+        QCOMPARE(QProcess::execute("python3", {DIGISENSE_LOG_CHECK, BodyCalFile::calibrationLogPath(), "digisense b01",
+                                               targetType, "3"}),
+                 0);
+        if (targetType != "tt_5dof_cyl")
+            return;
         const QStringList lines = logText().split('\n');
         QVERIFY2(lines.value(0).startsWith("#Bodycalibration digisense b01 created "), qPrintable(lines.value(0)));
         const QString separator = "#" + QString(69, '-');
