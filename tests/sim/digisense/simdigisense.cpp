@@ -66,6 +66,16 @@ void writeGeometry(SimParameterStore &p, const SimHandGeometry &g)
     p.set(QStringLiteral("digisense hand_geometry_creation_date") + id, g.creationDate);
     p.set(QStringLiteral("digisense simulate_5finger") + id, g.simulate5Fingers ? QStringLiteral("yes") : QStringLiteral("no"));
     p.set(QStringLiteral("digisense tactile_feedback_gain") + id, QString::number(g.gain, 'f', 6));
+    // What a finger model holds per finger, as the settings report reads it.
+    for (int f = 1; f <= 5; ++f) {
+        const QString finger = QStringLiteral(" f%1").arg(f);
+        for (int m = 1; m <= g.fingerMarkers.value(f - 1); ++m)
+            p.set(QStringLiteral("digisense finger_marker%1%2 m%3").arg(id, finger, twoDigits(m)),
+                  QStringLiteral("%1.000 %2.000 0.000").arg(20 * f).arg(10 * m));
+        p.set(QStringLiteral("digisense collision_radius") + id + finger, QStringLiteral("8.000"));
+        p.set(QStringLiteral("digisense length_of_phalanges") + id + finger, QStringLiteral("45.000 28.000 20.000"));
+        p.set(QStringLiteral("digisense location_of_joint") + id + finger, QStringLiteral("%1.000 0.000 0.000").arg(20 * f));
+    }
     p.set(QStringLiteral("digisense number_of_hand_marker") + id, QString::number(g.handMarkers.size()));
     for (int m = 0; m < g.handMarkers.size(); ++m)
         p.set(QStringLiteral("digisense hand_marker%1 m%2").arg(id, twoDigits(m + 1)), markerText(g.handMarkers.at(m)));
@@ -204,6 +214,16 @@ private:
         }
         if (w.size() == 5 && what == QLatin1String("hand_geometry_available"))
             return answer(w, QStringLiteral("no"), reply);
+        if (w.size() == 5 && what == QLatin1String("body_of_hand_geometry")) {
+            if (!geometryExists(w.at(4))) {
+                *reply = err(-2, "no such hand geometry");
+                return true;
+            }
+            for (int b = 1; b <= hands(); ++b)
+                if (p.value(QStringLiteral("digisense hand_geometry_of_body b") + twoDigits(b)) == w.at(4))
+                    return answer(w, QStringLiteral("digisense b") + twoDigits(b), reply);
+            return answer(w, QStringLiteral("none"), reply);
+        }
         return false;
     }
 
@@ -534,6 +554,11 @@ void setThimbleSets(ControllerSim &sim, const QList<SimThimbleSet> &sets)
         sim.setParameter(QStringLiteral("digisense thimble_set_available ") + t.id, t.available);
         sim.setParameter(QStringLiteral("digisense thimble_set_desc ") + t.id, quoted(t.description));
         sim.setParameter(QStringLiteral("digisense number_of_thimble_set_marker ") + t.id, t.markers);
+        const QStringList counts = t.markers.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (int f = 1; f <= counts.size() && f <= 5; ++f)
+            for (int m = 1; m <= counts.at(f - 1).toInt(); ++m)
+                sim.setParameter(QStringLiteral("digisense thimble_set_marker %1 f%2 m%3").arg(t.id).arg(f).arg(twoDigits(m)),
+                                 QStringLiteral("%1.000 %2.000 5.000").arg(20 * f).arg(10 * m));
     }
 }
 

@@ -16,7 +16,10 @@
 //   "handedness", "number_of_finger_marker" (five counts),
 //   "hand_geometry_creation_date", "simulate_5finger" (settable),
 //   "tactile_feedback_gain" (settable), "number_of_hand_marker" and
-//   "hand_marker <id> mNN"; "digisense hand_geometry_for_body_available bNN
+//   "hand_marker <id> mNN", the finger model the settings report reads
+//   ("finger_marker <id> fN mNN", "collision_radius <id> fN",
+//   "length_of_phalanges <id> fN", "location_of_joint <id> fN",
+//   "body_of_hand_geometry <id>"); "digisense hand_geometry_for_body_available bNN
 //   <id>" is "yes" when the hand body carries exactly the geometry's hand
 //   markers (a value in the store wins);
 // - "milvor2 digisense delete_hand_geometry <id>", "milvor2 digisense
@@ -25,7 +28,8 @@
 //   test_tactile_finger bNN fN <intensity>";
 // - thimble sets ("digisense number_of_thimble_sets", "thimble_set tNN",
 //   "thimble_set_available", "thimble_set_desc",
-//   "number_of_thimble_set_marker"), "digisense calibration_thimble_set" and
+//   "number_of_thimble_set_marker", "thimble_set_marker <id> fN mNN"),
+//   "digisense calibration_thimble_set" and
 //   "digisense calibration_handedness" (settable to an available set, left
 //   or right), the two-step "digisense" run with the new phalanx lengths
 //   and collision radii ("digisense new_length_of_phalanges fN",
