@@ -188,6 +188,17 @@ private slots:
                                                   + " : The file doesn't look like a valid preferences file. Using "
                                                     "built-in values");
         }
+        // A folder in the file's place cannot be read as a file.
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file));
+        {
+            Display d(f);
+            QCOMPARE(f.events.texts().last(), "Error ln367: Loading Digisense preferences. File " + file
+                                                  + " cannot be opened for reading. Using built-in values");
+            d.widget.savePreferences();
+            QCOMPARE(f.events.texts().last(),
+                     "Error ln367: Writing Digisense preferences. File " + file + " cannot be opened for writing");
+        }
     }
 };
 
