@@ -1,6 +1,7 @@
 #include "bodycalfile.h"
 #include "calibrationhelpdlg.h"
 #include "calibrationprogressdlg.h"
+#include "digisensefiledialogs.h"
 #include "digisensefixture.h"
 #include "modalanswerer.h"
 #include "resultdlg.h"
@@ -16,6 +17,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 // The calibration pages against the simulated controller: the target
@@ -166,6 +168,58 @@ private slots:
         QCOMPARE(modelText(d->handModel(), 1, 7), QString("HandA"));
         QCOMPARE(modelText(d->handModel(), 4, 7), QString());
         QCOMPARE(f.sim.parameter("targetlib target_status_calibrated t08"), QString("digisense b02"));
+    }
+
+    void deselectDeletesTheBodyCalibration()
+    {
+        DigisenseFixture f;
+        SimHand h1, h2;
+        h2.desc = "Calibrated";
+        h2.calibrated = true;
+        h2.targetLibrary = "HandB";
+        setHands(f.sim, {h1, h2});
+        f.sim.setParameter("targetlib target_status_calibrated t09", "digisense b02");
+        QVERIFY(f.start());
+        auto d = f.openDialog();
+        child<QTableView>(d.get(), "tableView_selectedHands_tl")->setCurrentIndex(d->handModel()->index(1, 0));
+        ModalAnswerer answerer;
+        answerer.then(answerer.box("Cancel"));
+        f.sim.clearReceived();
+        QMetaObject::invokeMethod(d.get(), "on_pushButton_deselect_tl_clicked");
+        QCOMPARE(answerer.boxes(), QStringList{"Delete Calibration|Delete the calibration of digisense hand H2?"});
+        QCOMPARE(f.sets(), QStringList());
+        answerer.then(answerer.box("OK"));
+        QMetaObject::invokeMethod(d.get(), "on_pushButton_deselect_tl_clicked");
+        QCOMPARE(f.sets(), QStringList({"milvor2 set body number_of_marker digisense b02 0",
+                                        "milvor2 set body desc digisense b02 \"\""}));
+        QCOMPARE(modelText(d->handModel(), 1, 1), QString());
+    }
+
+    void oneBodyFileDropsTheGeometryEvenWhenUnreadable()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("digisense_b03.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("no body file\n");
+        file.close();
+        DigisenseFixture f;
+        SimHand h;
+        h.geometry = "geo-left";
+        setHands(f.sim, {h, h, h});
+        QVERIFY(f.start());
+        auto d = f.openDialog();
+        child<QTableView>(d.get(), "tableView_selectedHands_bc")->setCurrentIndex(d->handModel()->index(2, 0));
+        DigisenseFileDialogs::setFunction([path](int, QWidget *, const QString &, const QString &, const QString &) {
+            return QStringList{path};
+        });
+        ModalAnswerer answerer;
+        answerer.answerAlways("OK");
+        f.sim.clearReceived();
+        QMetaObject::invokeMethod(d.get(), "on_pushButton_load_bc_clicked");
+        DigisenseFileDialogs::setFunction(nullptr);
+        QCOMPARE(f.sets(), QStringList{"milvor2 set digisense hand_geometry_of_body b03 none"});
+        QCOMPARE(modelText(d->handModel(), 2, 2), QString());
     }
 
     void customSettingsByProtocol_data()
