@@ -66,6 +66,27 @@ private slots:
         QCOMPARE(modelText(d->handModel(), 3, 5), QString());
     }
 
+    void deselect()
+    {
+        DigisenseFixture f;
+        SimHand h;
+        h.tactileDevice = "oxawpan 17 3 123";
+        setHands(f.sim, {h});
+        QVERIFY(f.start());
+        auto d = f.openDialog();
+        ModalAnswerer answerer;
+        answerer.then(answerer.box("OK"));
+        child<QTableView>(d.get(), "tableView_selectedHands_tf")->setCurrentIndex(QModelIndex());
+        f.sim.clearReceived();
+        QMetaObject::invokeMethod(d.get(), "on_pushButton_deselect_tf_clicked");
+        QCOMPARE(answerer.boxes(), QStringList{"Milvor2|Please select hand to disconnect tactile device"});
+        QCOMPARE(f.sets(), QStringList());
+        child<QTableView>(d.get(), "tableView_selectedHands_tf")->setCurrentIndex(d->handModel()->index(0, 0));
+        QMetaObject::invokeMethod(d.get(), "on_pushButton_deselect_tf_clicked");
+        QCOMPARE(f.sets(), QStringList{"milvor2 set digisense tactile_device_of_body b01 none"});
+        QCOMPARE(modelText(d->handModel(), 0, 5), QString());
+    }
+
     void feedbackGain()
     {
         DigisenseFixture f;
