@@ -458,6 +458,16 @@ bool SimFileStore::cascadeCommand(SimState &state, const QStringList &p, QByteAr
     return true;
 }
 
+QByteArray simTransferEncode(const QByteArray &bytes)
+{
+    return encode(bytes);
+}
+
+bool simTransferDecode(const QByteArray &text, QByteArray *bytes)
+{
+    return decode(text, bytes);
+}
+
 SimFileTransfer::SimFileTransfer(ControllerSim &sim) : d(std::make_shared<SimFileStore>())
 {
     SimConfiguration standard;

@@ -97,6 +97,12 @@ private:
     std::shared_ptr<SimFileStore> d;
 };
 
+// The transfer text as the simulator reads and writes it (shared with the
+// areas that move files of their own through "system upload" and
+// "system download").
+QByteArray simTransferEncode(const QByteArray &bytes);
+bool simTransferDecode(const QByteArray &text, QByteArray *bytes);
+
 namespace simarea {
 void filetransfer(ControllerSim &sim);
 }

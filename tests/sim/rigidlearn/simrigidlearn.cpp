@@ -73,13 +73,19 @@ bool acceptNewCalibration(SimState &state, const QStringList &words, QByteArray 
 
 bool calibrateFromTargetLibrary(SimState &state, const QStringList &words, QByteArray *reply)
 {
-    // milvor2 body calibrate_from_targetlib <type> bNN tNN
+    // milvor2 body calibrate_from_targetlib <type> bNN tNN|<short name>
     SimParameterStore &p = state.params;
     const QString type = words.at(3);
     const int number = numberOf(words.at(4), QLatin1Char('b'));
-    const int target = numberOf(words.at(5), QLatin1Char('t'));
+    int target = numberOf(words.at(5), QLatin1Char('t'));
     const int bodies = p.value(QStringLiteral("body number_of_bodies ") + type).toInt();
     const int targets = p.value(QStringLiteral("targetlib number_of_targets")).toInt();
+    // The hand targets are named by their short name.
+    for (int t = 1; t <= targets && target == 0; ++t) {
+        QString shortName = p.value(QStringLiteral("targetlib target_name ") + simTargetId(t)).section(QLatin1Char(' '), 0, 0);
+        if (shortName.remove(QLatin1Char('\'')) == words.at(5))
+            target = t;
+    }
     if (number < 1 || number > bodies || target < 1 || target > targets) {
         *reply = errorReply(-6, "body or target does not exist");
         return true;
@@ -90,6 +96,15 @@ bool calibrateFromTargetLibrary(SimState &state, const QStringList &words, QByte
     p.set(bodyKey(QStringLiteral("desc"), type, number), quoted(name.section(QLatin1Char(' '), 0, 0).remove('\'')));
     p.set(QStringLiteral("targetlib target_status_calibrated ") + id,
           QStringLiteral("%1 b%2").arg(type, twoDigits(number)));
+    p.set(bodyKey(QStringLiteral("targetlib_name"), type, number), name.section(QLatin1Char(' '), 0, 0).remove('\''));
+    // The library's target geometry becomes the body's markers.
+    if (p.value(bodyKey(QStringLiteral("number_of_marker"), type, number)).toInt() <= 0) {
+        p.set(bodyKey(QStringLiteral("number_of_marker"), type, number), QStringLiteral("4"));
+        const char *positions[4] = {"0.000 0.000 0.000", "40.000 0.000 0.000", "0.000 30.000 0.000", "0.000 0.000 20.000"};
+        for (int m = 0; m < 4; ++m)
+            p.set(bodyKey(QStringLiteral("marker"), type, number) + QStringLiteral(" m") + twoDigits(m + 1),
+                  QLatin1String(positions[m]));
+    }
     *reply = "milvor2 ok";
     return true;
 }
