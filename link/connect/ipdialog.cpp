@@ -28,7 +28,7 @@ const int kVersionMinor = 14;
 const int kVersionPatch = 1;
 const char kBuildDate[] = "2018-07-24";
 
-const uint32_t kSendWaitUs = 100 * 1000;
+const uint32_t kQuestionSendWaitUs = 100 * 1000;
 const uint32_t kAnswerWaitUs = 500 * 1000;
 const int kMovePixels = 10;
 
@@ -341,7 +341,7 @@ bool IpDialog::queryUdp(SockioSocket *socket, uint32_t ip, const QByteArray &com
         return false;
     UdpQuestion question;
     question.port = m_port;
-    question.sendWaitUs = kSendWaitUs;
+    question.sendWaitUs = kQuestionSendWaitUs;
     question.answerWaitUs = kAnswerWaitUs;
     // Only the asked controller answers: a datagram from elsewhere is
     // passed over and the wait goes on. One that fills the buffer is no

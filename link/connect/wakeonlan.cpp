@@ -10,7 +10,7 @@
 namespace {
 const int kMacBytes = 6;
 const int kMacRepeats = 16;
-const uint32_t kSendWaitUs = 1000;
+const uint32_t kWakeSendWaitUs = 1000;
 const uint32_t kLimitedBroadcast = 0xFFFFFFFFu;
 }
 
@@ -78,6 +78,6 @@ bool sendWakeOnLanPacket(const QByteArray &packet, uint32_t destination, const Q
     if (sockioUdpOpen(&socket, 0, SOCKIO_UDP_BROADCAST) != 0)
         return false;
     for (quint16 port : ports)
-        sockioUdpSendTo(socket, packet.constData(), packet.size(), destination, port, kSendWaitUs);
+        sockioUdpSendTo(socket, packet.constData(), packet.size(), destination, port, kWakeSendWaitUs);
     return sockioClose(socket) == 0;
 }

@@ -36,7 +36,7 @@ bool copyText(char *field, const char *text)
     return true;
 }
 
-const char *const FingerNames[5] = {"thumb", "index finger", "middle finger", "ring finger", "small finger"};
+const char *const ResultFingerNames[5] = {"thumb", "index finger", "middle finger", "ring finger", "small finger"};
 const char *const PhalanxNames[3] = {"inner phalanx", "middle phalanx", "outer phalanx"};
 
 QString oneDecimal(double v)
@@ -150,7 +150,7 @@ int ResultDlg::exec()
             m_link.report(QStringLiteral("Error ln61: Unable to get diameter of finger f%1").arg(f));
             radius = 0;
         }
-        QTreeWidgetItem *finger = new QTreeWidgetItem(treeWidget, {QString::fromLatin1(FingerNames[f - 1]),
+        QTreeWidgetItem *finger = new QTreeWidgetItem(treeWidget, {QString::fromLatin1(ResultFingerNames[f - 1]),
                                                                    oneDecimal(lengths[0] + lengths[1] + lengths[2]),
                                                                    oneDecimal(2 * radius)});
         finger->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);

@@ -19,7 +19,7 @@
 
 namespace {
 
-const int RowHeight = 20;
+const int HybridRowHeight = 20;
 
 QString standardBody(int number)
 {
@@ -195,7 +195,7 @@ void InertialSettingsDlg::update_body_table()
         if (!getText(QStringLiteral("body active standard ") + key, &active))
             active = QStringLiteral("yes");
         t->setItem(r, BodyActive, new QTableWidgetItem(active));
-        t->setRowHeight(r, RowHeight);
+        t->setRowHeight(r, HybridRowHeight);
     }
     if (selectedBodyRow < t->rowCount())
         t->setCurrentCell(selectedBodyRow, 0);
@@ -229,7 +229,7 @@ void InertialSettingsDlg::update_sensor_list()
         usedItem->setIcon(used ? greenIcon : greyedIcon(redIcon));
         t->setItem(r, SensorUsed, usedItem);
         t->setItem(r, SensorId, new QTableWidgetItem(id));
-        t->setRowHeight(r, RowHeight);
+        t->setRowHeight(r, HybridRowHeight);
     }
     if (selectedSensorRow < t->rowCount())
         t->setCurrentCell(selectedSensorRow, 0);

@@ -21,8 +21,8 @@
 #include <QToolBox>
 
 namespace {
-const char RedOpen[] = "<b><font color=red>";
-const char RedClose[] = "</font></b>";
+const char ErrorOpen[] = "<b><font color=red>";
+const char ErrorClose[] = "</font></b>";
 }
 
 InertialSettingsDlg::InertialSettingsDlg(IOManager *ioManager, QWidget *parent, BackendVersions *backendVersions)
@@ -278,7 +278,7 @@ int InertialSettingsDlg::update_and_exec()
 
     if (!protocolAtLeast(12)) {
         ui.label_error->setText(
-            RedOpen + tr("This controller does not support hybrid sensors - please update your controller") + RedClose);
+            ErrorOpen + tr("This controller does not support hybrid sensors - please update your controller") + ErrorClose);
         setSettingsControlsEnabled(false);
         lockDown(true);
     } else if (configLocked) {
@@ -293,7 +293,7 @@ int InertialSettingsDlg::update_and_exec()
         setWindowIcon(parentWidget ? parentWidget->windowIcon() : QIcon());
         hybridAvailable = is_inertial_available();
         if (!hybridAvailable) {
-            ui.label_error->setText(RedOpen + tr("Hybrid tracking is not available!") + RedClose);
+            ui.label_error->setText(ErrorOpen + tr("Hybrid tracking is not available!") + ErrorClose);
             setSettingsControlsEnabled(false);
             read_number_of_bodies();
             update_table();

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-static void initHovrikPictures()
+static void initFlashDialogPictures()
 {
     Q_INIT_RESOURCE(hovrikpictures);
 }
@@ -15,7 +15,7 @@ static void initHovrikPictures()
 CheckModulatedFlashDlg::CheckModulatedFlashDlg(QWidget *parent, IOManager *io)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint), ui(new Ui::CheckModulatedFlashDlgClass), connection(io)
 {
-    initHovrikPictures();
+    initFlashDialogPictures();
     ui->setupUi(this);
 }
 

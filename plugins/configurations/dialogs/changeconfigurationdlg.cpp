@@ -24,7 +24,7 @@
 
 namespace {
 
-QPushButton *newButton(QWidget *parent, const char *name, const QString &text, const QString &help)
+QPushButton *newTableButton(QWidget *parent, const char *name, const QString &text, const QString &help)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
@@ -107,21 +107,21 @@ void ChangeConfigurationDlg::buildForm()
     tableWidget->setAlternatingRowColors(false);
     tableWidget->horizontalHeader()->setStretchLastSection(true);
 
-    pushButton_delete = newButton(this, "pushButton_delete", tr("&Delete"), tr("Delete selected configuration"));
-    pushButton_new = newButton(this, "pushButton_new", tr("&New"), tr("Create new configuration"));
-    pushButton_edit = newButton(this, "pushButton_edit", tr("&Edit"), tr("Edit selected configuration"));
-    pushButton_lock = newButton(this, "pushButton_lock", tr("Lo&ck"), tr("Lock/unlock the active configuration"));
-    pushButton_apply = newButton(this, "pushButton_apply", tr("&Apply"), tr("Set selected configuration active"));
+    pushButton_delete = newTableButton(this, "pushButton_delete", tr("&Delete"), tr("Delete selected configuration"));
+    pushButton_new = newTableButton(this, "pushButton_new", tr("&New"), tr("Create new configuration"));
+    pushButton_edit = newTableButton(this, "pushButton_edit", tr("&Edit"), tr("Edit selected configuration"));
+    pushButton_lock = newTableButton(this, "pushButton_lock", tr("Lo&ck"), tr("Lock/unlock the active configuration"));
+    pushButton_apply = newTableButton(this, "pushButton_apply", tr("&Apply"), tr("Set selected configuration active"));
     pushButton_apply->setDefault(true);
     pushButton_exportSystem =
-        newButton(this, "pushButton_exportSystem", tr("Ex&port"), tr("Export system information"));
+        newTableButton(this, "pushButton_exportSystem", tr("Ex&port"), tr("Export system information"));
     widget_load_save = new QWidget(this);
     widget_load_save->setObjectName(QStringLiteral("widget_load_save"));
-    pushButton_save = newButton(widget_load_save, "pushButton_save", tr("&Backup"),
+    pushButton_save = newTableButton(widget_load_save, "pushButton_save", tr("&Backup"),
                                 tr("Save configurations into .dat file"));
-    pushButton_load = newButton(widget_load_save, "pushButton_load", tr("&Restore"),
+    pushButton_load = newTableButton(widget_load_save, "pushButton_load", tr("&Restore"),
                                 tr("Load configurations from .dat file"));
-    pushButton_exit = newButton(this, "pushButton_exit", tr("E&xit"), tr("Close dialog"));
+    pushButton_exit = newTableButton(this, "pushButton_exit", tr("E&xit"), tr("Close dialog"));
     pushButton_exit->setAutoDefault(true);
 
     auto *actions = new QHBoxLayout;

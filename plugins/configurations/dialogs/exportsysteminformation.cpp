@@ -31,7 +31,7 @@ std::function<bool(QWidget *)> s_askSize;
 
 const char DateFormat[] = "yyyy-MM-dd";
 
-QPushButton *newButton(QWidget *parent, const char *name, const QString &text, const QString &help)
+QPushButton *newExportButton(QWidget *parent, const char *name, const QString &text, const QString &help)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
@@ -78,8 +78,8 @@ void ExportSystemInformation::buildForm()
     tableWidget = new QTableWidget(this);
     tableWidget->setObjectName(QStringLiteral("tableWidget"));
     tableWidget->setWhatsThis(tr("Found event log files"));
-    pushButton_selectAll = newButton(this, "pushButton_selectAll", tr("Select &all"), tr("Select all files"));
-    pushButton_clear = newButton(this, "pushButton_clear", tr("&Clear"), tr("Clear selection"));
+    pushButton_selectAll = newExportButton(this, "pushButton_selectAll", tr("Select &all"), tr("Select all files"));
+    pushButton_clear = newExportButton(this, "pushButton_clear", tr("&Clear"), tr("Clear selection"));
     label_sumByte = new QLabel(tr("estimated size: 100 Byte"), this);
     label_sumByte->setObjectName(QStringLiteral("label_sumByte"));
     horizontalSlider = new QSlider(Qt::Horizontal, this);
@@ -101,8 +101,8 @@ void ExportSystemInformation::buildForm()
     progressBar->setObjectName(QStringLiteral("progressBar"));
     progressBar->setValue(0);
     progressBar->setWhatsThis(tr("Export status while saving file"));
-    pushButton_save = newButton(this, "pushButton_save", tr("Ex&port"), tr("Save selected event logs to one text file"));
-    pushButton_exit = newButton(this, "pushButton_exit", tr("E&xit"), tr("Close dialog"));
+    pushButton_save = newExportButton(this, "pushButton_save", tr("Ex&port"), tr("Save selected event logs to one text file"));
+    pushButton_exit = newExportButton(this, "pushButton_exit", tr("E&xit"), tr("Close dialog"));
 
     auto *selectRow = new QHBoxLayout;
     selectRow->addWidget(pushButton_selectAll);

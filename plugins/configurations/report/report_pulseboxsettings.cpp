@@ -8,7 +8,7 @@
 
 namespace {
 
-bool isYes(const QString &reply)
+bool isYesReply(const QString &reply)
 {
     return reply == QLatin1String("yes");
 }
@@ -163,7 +163,7 @@ void ExportConfiguration::writePulseboxCard()
             continue;
         }
         appendLine(QStringLiteral("Has source          : %1").arg(reply));
-        if (name != QLatin1String("internal") && isYes(reply)) {
+        if (name != QLatin1String("internal") && isYesReply(reply)) {
             result = queryString(&reply, "pulsebox max_external_divisor d01 %s", source);
             if (result != 0) {
                 appendLine(QStringLiteral("Pulsebox d01 source '%1' max external divisor: Error %2").arg(name).arg(result));

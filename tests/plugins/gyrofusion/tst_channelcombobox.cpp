@@ -8,7 +8,7 @@
 
 namespace tst_channelcombobox {
 
-const char Dongle[] = "0x5476 0x0010 '00A1'";
+const char ComboDongle[] = "0x5476 0x0010 '00A1'";
 const char RadioSensor[] = "0x5476 0x0021 '0001'";
 
 QString cellText(const ChannelComboBox &box, int n)
@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(box->cellOf(15)->font().weight(), 75);   // suggested
         f.sim.clearReceived();
         choose(*box, 20);
-        QVERIFY(f.sets().contains(QString("milvor2 set inertial transceiver_radio_channel %1 20").arg(Dongle)));
+        QVERIFY(f.sets().contains(QString("milvor2 set inertial transceiver_radio_channel %1 20").arg(ComboDongle)));
         QTRY_VERIFY(!box);
         auto *rebuilt =
             qobject_cast<ChannelComboBox *>(d.form().tableWidget->cellWidget(0, InertialSettingsDlg::ColumnChannel));

@@ -27,7 +27,7 @@ void twoHybridBodies(ControllerSim &sim)
 }
 
 template<typename T>
-T *child(QWidget *dialog, const char *name)
+T *gyroChild(QWidget *dialog, const char *name)
 {
     return dialog->findChild<T *>(QLatin1String(name));
 }
@@ -76,9 +76,9 @@ private slots:
         QString shown;
         bool calibrateEnabled = true;
         answerer.then([&](QWidget *dialog) {
-            QLabel *label = child<QLabel>(dialog, "label_error");
+            QLabel *label = gyroChild<QLabel>(dialog, "label_error");
             shown = label->isVisibleTo(dialog) ? label->text() : QString();
-            calibrateEnabled = child<QPushButton>(dialog, "pushButton_calibrate")->isEnabled();
+            calibrateEnabled = gyroChild<QPushButton>(dialog, "pushButton_calibrate")->isEnabled();
             dialog->close();
         });
         d.update_and_exec();
@@ -99,21 +99,21 @@ private slots:
         bool closedWhileRunning = true, acceptTicked = false, secondAcceptOpen = true;
         QStringList sentBeforeApply;
         answerer.then([&](QWidget *dialog) {
-            QTableWidget *t = child<QTableWidget>(dialog, "tableWidget");
+            QTableWidget *t = gyroChild<QTableWidget>(dialog, "tableWidget");
             for (int r = 0; r < t->rowCount(); ++r)
                 rows << t->item(r, 0)->text() + "|" + t->item(r, 3)->text();
             t->item(1, InertialCalibrationDlg::ColumnCalibrate)->setCheckState(Qt::Unchecked);
             f.sim.clearReceived();
-            child<QPushButton>(dialog, "pushButton_calibrate")->click();
+            gyroChild<QPushButton>(dialog, "pushButton_calibrate")->click();
             closedWhileRunning = dialog->close();
-            QTRY_VERIFY_WITH_TIMEOUT(child<QPushButton>(dialog, "pushButton_exit")->isEnabled(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(gyroChild<QPushButton>(dialog, "pushButton_exit")->isEnabled(), 5000);
             residuals << t->item(0, InertialCalibrationDlg::ColumnResidual)->text()
                       << t->item(1, InertialCalibrationDlg::ColumnResidual)->text();
             acceptTicked = t->item(0, InertialCalibrationDlg::ColumnAccept)->checkState() == Qt::Checked;
             secondAcceptOpen = t->item(1, InertialCalibrationDlg::ColumnAccept)->flags() & Qt::ItemIsEnabled;
             sentBeforeApply = f.sim.commands();
             f.sim.clearReceived();
-            child<QPushButton>(dialog, "pushButton_apply")->click();
+            gyroChild<QPushButton>(dialog, "pushButton_apply")->click();
             dialog->close();
         });
         answerer.then([](QWidget *result) {
@@ -154,9 +154,9 @@ private slots:
         ModalAnswerer answerer;
         QStringList sent;
         answerer.then([&](QWidget *dialog) {
-            child<QCheckBox>(dialog, "checkBox_calibrateAll")->setChecked(false);
+            gyroChild<QCheckBox>(dialog, "checkBox_calibrateAll")->setChecked(false);
             f.sim.clearReceived();
-            QTableWidget *t = child<QTableWidget>(dialog, "tableWidget");
+            QTableWidget *t = gyroChild<QTableWidget>(dialog, "tableWidget");
             t->item(0, InertialCalibrationDlg::ColumnCalibrate)->setCheckState(Qt::Checked);
             t->item(0, InertialCalibrationDlg::ColumnCalibrate)->setCheckState(Qt::Unchecked);
             QMetaObject::invokeMethod(dialog, "on_pushButton_calibrate_clicked");
@@ -178,8 +178,8 @@ private slots:
         ModalAnswerer answerer;
         bool stopped = false;
         answerer.then([&](QWidget *dialog) {
-            child<QPushButton>(dialog, "pushButton_calibrate")->click();
-            QVERIFY(child<QPushButton>(dialog, "pushButton_cancel")->isEnabled());
+            gyroChild<QPushButton>(dialog, "pushButton_calibrate")->click();
+            QVERIFY(gyroChild<QPushButton>(dialog, "pushButton_cancel")->isEnabled());
             QTest::keyClick(dialog, Qt::Key_Escape);
             stopped = f.sim.commands().contains("milvor2 cal inertial_gyro stop");
             QVERIFY(!d.measureTimer()->isActive());

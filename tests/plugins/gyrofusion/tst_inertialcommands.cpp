@@ -7,7 +7,7 @@
 
 namespace tst_inertialcommands {
 
-const char Dongle[] = "0x5476 0x0010 '00A1'";
+const char CommandsDongle[] = "0x5476 0x0010 '00A1'";
 const char Awake[] = "0x5476 0x0021 '0001'";
 const char Asleep[] = "0x5476 0x0021 '0002'";
 const char Cable[] = "oxa imu3 'C1'";
@@ -61,10 +61,10 @@ private slots:
         QTest::newRow("usb only") << QList<SimSensor>{sensor(Cable, "'wm_usb'", usb, "none")}
                                   << QStringList({"usb='wm_usb'"}) << "usb";
         QTest::newRow("tap and radio as one")
-            << QList<SimSensor>{sensor(Awake, "'wm_radio'", both, Dongle)}
+            << QList<SimSensor>{sensor(Awake, "'wm_radio'", both, CommandsDongle)}
             << QStringList({"tap radio='wm_tap' 'wm_radio'"}) << "tap radio";
         QTest::newRow("usb beside tap is mixed")
-            << QList<SimSensor>{sensor(Cable, "'wm_usb'", usb, "none"), sensor(Awake, "'wm_tap'", both, Dongle)}
+            << QList<SimSensor>{sensor(Cable, "'wm_usb'", usb, "none"), sensor(Awake, "'wm_tap'", both, CommandsDongle)}
             << QStringList({"usb='wm_usb'", "tap radio='wm_tap' 'wm_radio'", "(mixed)="}) << "(mixed)";
     }
     void wakeupModeChoices()
@@ -88,7 +88,7 @@ private slots:
     {
         using namespace tst_inertialcommands;
         GyrofusionFixture f;
-        setSensors(f.sim, {sensor(Awake, "'wm_usb'", {"'wm_usb'", "'wm_tap'", "'wm_radio'"}, Dongle)});
+        setSensors(f.sim, {sensor(Awake, "'wm_usb'", {"'wm_usb'", "'wm_tap'", "'wm_radio'"}, CommandsDongle)});
         QVERIFY(f.start());
         InertialSettingsDlg d(f.io.get(), nullptr, &f.versions);
         d.read_wakeup_modes();
@@ -157,10 +157,10 @@ private slots:
     {
         using namespace tst_inertialcommands;
         GyrofusionFixture f;
-        SimSensor asleep = sensor(Asleep, "'wm_tap'", {"'wm_tap'"}, Dongle);
+        SimSensor asleep = sensor(Asleep, "'wm_tap'", {"'wm_tap'"}, CommandsDongle);
         asleep.present = false;
         asleep.body = "standard b02";
-        setSensors(f.sim, {sensor(Awake, "'wm_radio'", {"'wm_radio'"}, Dongle), asleep});
+        setSensors(f.sim, {sensor(Awake, "'wm_radio'", {"'wm_radio'"}, CommandsDongle), asleep});
         QVERIFY(f.start());
         InertialSettingsDlg d(f.io.get(), nullptr, &f.versions);
         d.update_table();
@@ -168,15 +168,15 @@ private slots:
         f.io->prepared.clear();
         ModalAnswerer answerer;
         answerer.answer("Cancel");
-        d.change_transceiver_channel(Dongle, 20);
+        d.change_transceiver_channel(CommandsDongle, 20);
         QCOMPARE(answerer.seenTitles(), QStringList({"Changing Sensor Channel failed"}));
         QVERIFY2(answerer.seenTexts().value(0).contains("\nSensor: '0002'of body: standard b02, \"Head\""), qPrintable(answerer.seenTexts().value(0)));
         QCOMPARE(f.sets(), QStringList({QString("milvor2 set inertial sensor_radio_channel %1 20").arg(Awake),
-                                        QString("milvor2 set inertial transceiver_radio_channel %1 20").arg(Dongle)}));
+                                        QString("milvor2 set inertial transceiver_radio_channel %1 20").arg(CommandsDongle)}));
         QVERIFY(f.sim.commands().contains(QString("milvor2 get inertial sensor_radio_channel ") + Awake));
         QCOMPARE(f.io->prepared.size(), 1);
         QCOMPARE(f.sim.parameter(QString("inertial sensor_radio_channel ") + Awake), QString("20"));
-        QCOMPARE(f.sim.parameter(QString("inertial transceiver_radio_channel ") + Dongle), QString("20"));
+        QCOMPARE(f.sim.parameter(QString("inertial transceiver_radio_channel ") + CommandsDongle), QString("20"));
     }
 
     void scanMarksExactlyActiveChannels()
@@ -189,17 +189,17 @@ private slots:
         f.sim.clearReceived();
         d.on_pushButton_scanAvailableChannels_clicked();
         QVERIFY(f.sim.commands().contains("milvor2 inertial scan_transceiver_radio_channels"));
-        QVERIFY(!f.sim.commands().contains(QString("milvor2 get inertial transceiver_radio_channel_activity %1 1").arg(Dongle)));
-        QCOMPARE(d.scannedChannels().value(Dongle), QList<int>({3, 6, 9, 12, 15}));
+        QVERIFY(!f.sim.commands().contains(QString("milvor2 get inertial transceiver_radio_channel_activity %1 1").arg(CommandsDongle)));
+        QCOMPARE(d.scannedChannels().value(CommandsDongle), QList<int>({3, 6, 9, 12, 15}));
 
         const auto activity = [&f](int i, const char *value) {
-            f.sim.setParameter(QString("inertial transceiver_radio_channel_activity %1 %2").arg(Dongle).arg(i), value);
+            f.sim.setParameter(QString("inertial transceiver_radio_channel_activity %1 %2").arg(CommandsDongle).arg(i), value);
         };
         activity(3, "0.5");
         activity(4, "-1");
         activity(6, "0");
         d.update_scan_status();
-        QCOMPARE(d.scannedChannels().value(Dongle), QList<int>({4, 9, 12, 15}));
+        QCOMPARE(d.scannedChannels().value(CommandsDongle), QList<int>({4, 9, 12, 15}));
     }
 
     void failedChannelCountEndsWithOneMessage()
@@ -246,7 +246,7 @@ private slots:
             bodies << body;
         }
         setTrackedBodies(f.sim, "standard", bodies);
-        SimSensor onFive = sensor(Awake, "'wm_radio'", {"'wm_radio'"}, Dongle);
+        SimSensor onFive = sensor(Awake, "'wm_radio'", {"'wm_radio'"}, CommandsDongle);
         onFive.body = "standard b05";
         setSensors(f.sim, {onFive});
         f.sim.setParameter("standard number_of_bodies", "3");

@@ -22,7 +22,7 @@ QString answerWithChosenName(QWidget *, const QString &, const QString &proposal
     return answer;
 }
 
-QString cell(TableWidget &t, int row, int column)
+QString tableCell(TableWidget &t, int row, int column)
 {
     QTableWidgetItem *item = t.table()->item(row, column);
     return item ? item->text() : QStringLiteral("<no item>");
@@ -32,7 +32,7 @@ QStringList row(TableWidget &t, int r)
 {
     QStringList out;
     for (int c = 0; c < 5; ++c)
-        out << cell(t, r, c);
+        out << tableCell(t, r, c);
     return out;
 }
 
@@ -70,7 +70,7 @@ private slots:
         QCOMPARE(tst_tablewidget::row(t, 0), QStringList({"1", "0.00", "0.00", "0.00", ""}));
         QVERIFY(!t.isSaved());
         t.addPoint(3, 4, 0);
-        QCOMPARE(tst_tablewidget::cell(t, 1, 4), QString("5.00"));
+        QCOMPARE(tst_tablewidget::tableCell(t, 1, 4), QString("5.00"));
         QCOMPARE(t.currentRow(), 1);
         t.addPoint(3, 4, 12);
         // An empty row before the second point: the next point fills it.
@@ -78,21 +78,21 @@ private slots:
         t.insertEmptyPoint();
         QCOMPARE(t.rowCount(), 4);
         QCOMPARE(tst_tablewidget::row(t, 1), QStringList({"2", "", "", "", ""}));
-        QCOMPARE(tst_tablewidget::cell(t, 2, 0), QString("3"));
-        QCOMPARE(tst_tablewidget::cell(t, 2, 4), QString());
+        QCOMPARE(tst_tablewidget::tableCell(t, 2, 0), QString("3"));
+        QCOMPARE(tst_tablewidget::tableCell(t, 2, 4), QString());
         t.addPoint(0, 0, 1);
-        QCOMPARE(tst_tablewidget::cell(t, 1, 4), QString("1.00"));
-        QCOMPARE(tst_tablewidget::cell(t, 2, 4), QString::asprintf("%1.2f", std::sqrt(9.0 + 16.0 + 1.0)));
+        QCOMPARE(tst_tablewidget::tableCell(t, 1, 4), QString("1.00"));
+        QCOMPARE(tst_tablewidget::tableCell(t, 2, 4), QString::asprintf("%1.2f", std::sqrt(9.0 + 16.0 + 1.0)));
         // Deleting the middle of three keeps the distance chain; the first
         // row's removal empties the new first distance.
         t.update_row_selection(2);
         t.deletePoint(true);
-        QCOMPARE(tst_tablewidget::cell(t, 2, 0), QString("3"));
-        QCOMPARE(tst_tablewidget::cell(t, 2, 4), QString::asprintf("%1.2f", std::sqrt(9.0 + 16.0 + 121.0)));
+        QCOMPARE(tst_tablewidget::tableCell(t, 2, 0), QString("3"));
+        QCOMPARE(tst_tablewidget::tableCell(t, 2, 4), QString::asprintf("%1.2f", std::sqrt(9.0 + 16.0 + 121.0)));
         t.update_row_selection(0);
         t.deletePoint(true);
-        QCOMPARE(tst_tablewidget::cell(t, 0, 4), QString());
-        QCOMPARE(tst_tablewidget::cell(t, 0, 0), QString("1"));
+        QCOMPARE(tst_tablewidget::tableCell(t, 0, 4), QString());
+        QCOMPARE(tst_tablewidget::tableCell(t, 0, 0), QString("1"));
         t.clearTable();
         QVERIFY(t.isEmpty() && t.isSaved());
     }

@@ -19,10 +19,10 @@
 // the preferences file.
 namespace tst_servicedialog {
 
-const char Address[] = "127.0.0.172";
-const quint16 Port = 47172;
+const char DialogAddress[] = "127.0.0.172";
+const quint16 DialogPort = 47172;
 
-const QStringList UnlockCommands = {"milvor2 set system log_output tcp", "milvor2 get system log_output_sender_port",
+const QStringList DialogUnlockCommands = {"milvor2 set system log_output tcp", "milvor2 get system log_output_sender_port",
                                     "milvor2 set system log_output none"};
 const QStringList StandardStart = {"milvor2 set system log_output tcp", "milvor2 get system log_output_sender_port",
                                    "milvor2 set system log_output tcp", "milvor2 set system log_active t201 yes"};
@@ -38,14 +38,14 @@ QString preferencesFile()
     return preferencesFolder() + QStringLiteral("/service-preferences.xml");
 }
 
-struct Fixture : ServiceSimFixture<>
+struct DialogFixture : ServiceSimFixture<>
 {
     QTemporaryDir dir;
     QWidget window;
     std::unique_ptr<ServiceModuleDlg> dialog;
 
     // preferences: the file's content before the dialog reads it; empty: none.
-    explicit Fixture(const QByteArray &preferences = QByteArray()) : ServiceSimFixture<>(Address, Port)
+    explicit DialogFixture(const QByteArray &preferences = QByteArray()) : ServiceSimFixture<>(DialogAddress, DialogPort)
     {
         QFile::remove(preferencesFile());
         QFile::remove(preferencesFile() + QStringLiteral(".bak"));
@@ -56,7 +56,7 @@ struct Fixture : ServiceSimFixture<>
                 f.write(QByteArray(preferences).replace("$DIR", QFile::encodeName(dir.path())));
         }
     }
-    ~Fixture() { dialog.reset(); }
+    ~DialogFixture() { dialog.reset(); }
 
     // Builds the dialog and waits for its start-up (firewall unlock and
     // preferences), then forgets the commands so far.
@@ -66,7 +66,7 @@ struct Fixture : ServiceSimFixture<>
             return false;
         log->setAutomaticLines(false);
         dialog.reset(new ServiceModuleDlg(io.get(), &window, &versions, QStringLiteral("v1.3.16")));
-        if (protocolMinor >= 5 && !QTest::qWaitFor([this] { return sim.commands() == UnlockCommands; }, 5000))
+        if (protocolMinor >= 5 && !QTest::qWaitFor([this] { return sim.commands() == DialogUnlockCommands; }, 5000))
             return false;
         if (protocolMinor < 5 && !QTest::qWaitFor([this] { return !texts().isEmpty(); }, 5000))
             return false;
@@ -83,7 +83,7 @@ struct Fixture : ServiceSimFixture<>
 };
 
 // The log file as far as the receiver has written it.
-QByteArray logFile(Fixture &f, const QString &name)
+QByteArray logFile(DialogFixture &f, const QString &name)
 {
     f.dialog->receiver()->flushFile();
     return readWholeFile(name);
@@ -103,7 +103,7 @@ class TestServiceDialog : public QObject
 private slots:
     void advancedModeStartsTheValidTypesInOrder()
     {
-        tst_servicedialog::Fixture f("<MILVOR><LOG_FILE NAME=\"$DIR/advanced.txt\" MAX_SIZE=\"5\" "
+        tst_servicedialog::DialogFixture f("<MILVOR><LOG_FILE NAME=\"$DIR/advanced.txt\" MAX_SIZE=\"5\" "
                                      "ADVANCED_LOG_TYPE=\"true\" LOG_TYPE=\"t201;t5;T202;t301;;t999\"/></MILVOR>");
         QVERIFY(f.start());
         ModalAnswerer answerer;
@@ -146,7 +146,7 @@ private slots:
 
     void advancedModeWithoutAValidTypeStartsNothing()
     {
-        tst_servicedialog::Fixture f("<MILVOR><LOG_FILE NAME=\"$DIR/a.txt\" MAX_SIZE=\"200\" "
+        tst_servicedialog::DialogFixture f("<MILVOR><LOG_FILE NAME=\"$DIR/a.txt\" MAX_SIZE=\"200\" "
                                      "ADVANCED_LOG_TYPE=\"true\" LOG_TYPE=\"t5;T202\"/></MILVOR>");
         QVERIFY(f.start());
         ModalAnswerer answerer;
@@ -172,7 +172,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, absolute);
-        tst_servicedialog::Fixture f;
+        tst_servicedialog::DialogFixture f;
         QVERIFY(f.start());
         QVERIFY(QDir(f.dir.path()).mkpath("sub"));
         const QString previous = QDir::currentPath();
@@ -209,7 +209,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, box);
-        tst_servicedialog::Fixture f;
+        tst_servicedialog::DialogFixture f;
         QVERIFY(f.start());
         // A folder in the file's place cannot be opened for writing, not even by root.
         QVERIFY(QDir(f.dir.path()).mkpath("folder"));
@@ -248,7 +248,7 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, backup);
-        tst_servicedialog::Fixture f;
+        tst_servicedialog::DialogFixture f;
         QVERIFY(f.start());
         const QString name = f.dir.path() + "/log.txt";
         for (const auto &content : {qMakePair(name, QByteArray("old\n")),
@@ -294,7 +294,7 @@ private slots:
     {
         QFETCH(int, protocolMinor);
         QFETCH(QStringList, stopCommands);
-        tst_servicedialog::Fixture f;
+        tst_servicedialog::DialogFixture f;
         QVERIFY(f.start(protocolMinor));
         ModalAnswerer answerer;
         QStringList enabled;
@@ -319,7 +319,7 @@ private slots:
 
     void cancelPutsBackTheOpeningValues()
     {
-        tst_servicedialog::Fixture f("<MILVOR><LOG_FILE NAME=\"$DIR/first.txt\" MAX_SIZE=\"300\"/></MILVOR>");
+        tst_servicedialog::DialogFixture f("<MILVOR><LOG_FILE NAME=\"$DIR/first.txt\" MAX_SIZE=\"300\"/></MILVOR>");
         QVERIFY(f.start());
         // Logging on with the first values.
         ModalAnswerer answerer;
@@ -357,7 +357,7 @@ private slots:
 
     void preferencesWrittenOnOk()
     {
-        tst_servicedialog::Fixture f("<MILVOR><LOG_FILE NAME=\"$DIR/p.txt\" MAX_SIZE=\"5\" "
+        tst_servicedialog::DialogFixture f("<MILVOR><LOG_FILE NAME=\"$DIR/p.txt\" MAX_SIZE=\"5\" "
                                      "ADVANCED_LOG_TYPE=\"True\" LOG_TYPE=\"t301\"/></MILVOR>");
         QVERIFY(f.start());
         ModalAnswerer answerer;
@@ -384,7 +384,7 @@ private slots:
 
     void brokenPreferencesAreReported()
     {
-        tst_servicedialog::Fixture f("<MILVOR><LOG_FILE NAME=\"/x\" MAX_SIZE=\"5\"></MILVOR>");
+        tst_servicedialog::DialogFixture f("<MILVOR><LOG_FILE NAME=\"/x\" MAX_SIZE=\"5\"></MILVOR>");
         QVERIFY(f.connect());
         f.dialog.reset(new ServiceModuleDlg(f.io.get(), &f.window, &f.versions, QStringLiteral("v1.3.16")));
         QTRY_COMPARE(f.texts().size(), 1);
@@ -396,7 +396,7 @@ private slots:
 
     void aSizeBelowTenBecomesTen()
     {
-        tst_servicedialog::Fixture f;
+        tst_servicedialog::DialogFixture f;
         QVERIFY(f.start());
         ModalAnswerer answerer;
         QString whileFive;

@@ -20,7 +20,7 @@ QByteArray readFile(const QString &name)
 }
 
 // A stream on logging.txt in a folder of its own.
-struct Fixture
+struct StreamFixture
 {
     QTemporaryDir dir;
     QString name = dir.path() + QStringLiteral("/logging.txt");
@@ -109,7 +109,7 @@ private slots:
         QFETCH(QByteArray, expected);
         QFETCH(QByteArray, remembered);
         QFETCH(int, mode);
-        tst_servicelogstream::Fixture f;
+        tst_servicelogstream::StreamFixture f;
         QVERIFY(f.dir.isValid());
         for (const QByteArray &chunk : chunks)
             QCOMPARE(f.feed(chunk), ServiceLogStream::Handled);
@@ -120,7 +120,7 @@ private slots:
 
     void rotationStartsTheNewFileWithTheHeader()
     {
-        tst_servicelogstream::Fixture f;
+        tst_servicelogstream::StreamFixture f;
         QVERIFY(f.dir.isValid());
         const QByteArray &h = tst_servicelogstream::Header;
         f.stream.setLimit(1048576);
@@ -145,7 +145,7 @@ private slots:
 
     void afterRotationChunksWaitForALogLine()
     {
-        tst_servicelogstream::Fixture f;
+        tst_servicelogstream::StreamFixture f;
         QVERIFY(f.dir.isValid());
         const QByteArray &h = tst_servicelogstream::Header;
         f.stream.setLimit(10);
@@ -161,7 +161,7 @@ private slots:
 
     void aFailedMoveKeepsTheOldFile()
     {
-        tst_servicelogstream::Fixture f;
+        tst_servicelogstream::StreamFixture f;
         QVERIFY(f.dir.isValid());
         // A folder in the backup's place cannot be replaced by the file.
         QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("logging.txt.bak/keep")));
