@@ -45,7 +45,7 @@ void setupTableLook(QTableWidget *table)
 }
 
 MtReadout::MtReadout(IOManager *connection, QWidget *parent, BackendVersions *versions)
-    : QWidget(parent), connection(connection), versions(versions)
+    : QWidget(parent), connection(connection), versions(versions), subscription(connection, this, Kinds)
 {
     setObjectName(QStringLiteral("MtReadoutClass"));
     setWindowTitle(QStringLiteral("MtReadout"));
@@ -92,7 +92,7 @@ MtReadout::~MtReadout()
 {
     timer.stop();
     // After these return the data thread no longer calls this object.
-    unsubscribeAll();
+    subscription.unsubscribe();
     unregisterRequester();
 }
 
@@ -174,30 +174,14 @@ void MtReadout::setupReferenceTable()
 
 void MtReadout::showEvent(QShowEvent *event)
 {
-    subscribeAll();
+    subscription.subscribe();
     QWidget::showEvent(event);
 }
 
 void MtReadout::hideEvent(QHideEvent *event)
 {
-    unsubscribeAll();
+    subscription.unsubscribe();
     QWidget::hideEvent(event);
-}
-
-void MtReadout::subscribeAll()
-{
-    for (const char *kind : Kinds)
-        connection->subscribeData(kind, this);
-    subscribed = true;
-}
-
-void MtReadout::unsubscribeAll()
-{
-    if (!subscribed)
-        return;
-    for (const char *kind : Kinds)
-        connection->unsubscribeData(kind, this);
-    subscribed = false;
 }
 
 int MtReadout::receiveData(const char *, const char *line)

@@ -15,6 +15,7 @@
 // thread never calls a deleted display even when the dock is deleted while
 // shown.
 
+#include "probekitio.h"
 #include "requester.h"
 
 #include <QList>
@@ -67,8 +68,6 @@ private:
     bool readToolCalibrated(int row);
     bool readReferenceCalibrated(int row);
     void colourReferenceCell(int row);
-    void subscribeAll();
-    void unsubscribeAll();
     void growLists(int rows);
     QTableWidgetItem *cell(QTableWidget *table, int row, int column);
     static bool flag(const QList<bool> &list, int i) { return i >= 0 && i < list.size() && list.at(i); }
@@ -85,7 +84,7 @@ private:
     bool useOldToolFormat = true;
     bool outputConfigured = false;
     bool available = false;
-    bool subscribed = false;
+    Probekit::LineSubscription subscription;
     bool registered = false;
 
     QTableWidget *tableWidget6dmt;

@@ -22,4 +22,20 @@ int readBoundedInt(IOManager *io, const char *parameter, int limit, int *value)
     return 0;
 }
 
+void LineSubscription::subscribe()
+{
+    for (std::size_t i = 0; i < count; ++i)
+        io->subscribeData(kinds[i], requester);
+    subscribed = true;
+}
+
+void LineSubscription::unsubscribe()
+{
+    if (!subscribed)
+        return;
+    for (std::size_t i = 0; i < count; ++i)
+        io->unsubscribeData(kinds[i], requester);
+    subscribed = false;
+}
+
 }

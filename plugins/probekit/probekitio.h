@@ -8,7 +8,10 @@
 
 #include <QString>
 
+#include <cstddef>
+
 class IOManager;
+class Requester;
 
 namespace Probekit {
 
@@ -18,6 +21,31 @@ void sendEvent(IOManager *io, const QString &text);
 // getInt of parameter; a value below 0 or above limit is a failed read
 // (222), the value then left unwritten like on any failure.
 int readBoundedInt(IOManager *io, const char *parameter, int limit, int *value);
+
+// One requester's subscription to a fixed list of data line kinds, taken in
+// the list's order. Unsubscribing is a no-op unless subscribed, so the
+// hide, close and destructor paths may all call it.
+class LineSubscription
+{
+public:
+    template<std::size_t N>
+    LineSubscription(IOManager *io, Requester *requester, const char *const (&kinds)[N])
+        : io(io), requester(requester), kinds(kinds), count(N)
+    {
+    }
+    LineSubscription(const LineSubscription &) = delete;
+    LineSubscription &operator=(const LineSubscription &) = delete;
+
+    void subscribe();
+    void unsubscribe();
+
+private:
+    IOManager *io;
+    Requester *requester;
+    const char *const *kinds;
+    std::size_t count;
+    bool subscribed = false;
+};
 
 }
 

@@ -1,10 +1,44 @@
 #include "tooldata.h"
 
-// The room adjustment's parser; until its library is linked here, the
-// stand-in with the same names.
-#include "milvorparser_standin.h"
+#include "milvorparser.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The wire numbers tools and references with two digits ("t%02d"), while the
+// parser accepts counts up to its own, far larger bound: a line counting
+// more than the wire can number is refused before the parser sizes a list
+// for it, and the displays' row counts stay what they were.
+const int MaxWireEntries = 99;
+
+// False when the count that sizes the parser's list for this line kind is
+// above the wire's bound; anything else is left to the parser to judge.
+bool countWithinWire(char *line)
+{
+    struct Counted
+    {
+        const char *word;
+        int position;   // among the numbers after the kind word
+    };
+    // "6dmt n", "6dmt2 ncal n", "6dmtr ncal n": n tools, ncal references.
+    static const Counted kinds[] = {{"6dmt ", 0}, {"6dmt2 ", 1}, {"6dmtr ", 0}};
+    for (const Counted &kind : kinds) {
+        const size_t length = std::strlen(kind.word);
+        if (std::strncmp(line, kind.word, length) != 0)
+            continue;
+        char *p = line + length;
+        int value = 0;
+        for (int i = 0; i <= kind.position; ++i)
+            if (!(p = readInt(p, &value)))
+                return true;
+        return value <= MaxWireEntries;
+    }
+    return true;
+}
+
+}
 
 struct ToolLines::Parser
 {
@@ -17,6 +51,8 @@ ToolLines::~ToolLines() = default;
 
 bool ToolLines::parse(char *line)
 {
+    if (!line || !countWithinWire(line))
+        return false;
     char *cursor = line;
     return m_parser->parser.parseLine(&cursor);
 }

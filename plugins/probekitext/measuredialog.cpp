@@ -39,7 +39,7 @@ QPushButton *namedButton(const char *name, const QString &text, const char *shor
 }
 
 MeasureDialog::MeasureDialog(IOManager *connection, QWidget *parent, BackendVersions *versions)
-    : QDialog(parent), connection(connection), versions(versions)
+    : QDialog(parent), connection(connection), versions(versions), subscription(connection, this, Kinds)
 {
     initProbekitextResources();
     buildForm();
@@ -69,7 +69,7 @@ MeasureDialog::~MeasureDialog()
 {
     timer.stop();
     // After these return the data thread no longer calls this object.
-    unsubscribeAll();
+    subscription.unsubscribe();
     unregisterRequester();
 }
 
@@ -249,38 +249,22 @@ int MeasureDialog::update_and_exec()
     if (isToolAvailable())
         stopMeasuring();
     timer.stop();
-    unsubscribeAll();
+    subscription.unsubscribe();
     return result;
-}
-
-void MeasureDialog::subscribeAll()
-{
-    for (const char *kind : Kinds)
-        connection->subscribeData(kind, this);
-    subscribed = true;
-}
-
-void MeasureDialog::unsubscribeAll()
-{
-    if (!subscribed)
-        return;
-    for (const char *kind : Kinds)
-        connection->unsubscribeData(kind, this);
-    subscribed = false;
 }
 
 void MeasureDialog::onShowDlg()
 {
     if (!isToolAvailable())
         return;
-    subscribeAll();
+    subscription.subscribe();
     label_interupt->setText(QString());
 }
 
 void MeasureDialog::onHideDlg()
 {
     timer.stop();
-    unsubscribeAll();
+    subscription.unsubscribe();
 }
 
 void MeasureDialog::setTableButtonsEnabled(bool on)

@@ -17,6 +17,7 @@
 // Lifetime: registered as start/stop listener from construction; the
 // destructor ends its subscriptions and that registration.
 
+#include "probekitio.h"
 #include "requester.h"
 
 #include <QDialog>
@@ -106,8 +107,6 @@ private:
     void applyButtonRules();
     void setTableButtonsEnabled(bool on);
     void collectSample(int tool);
-    void subscribeAll();
-    void unsubscribeAll();
     bool calibrated(int tool) const;
 
     IOManager *connection;
@@ -128,7 +127,7 @@ private:
     QList<bool> trackedFlags;             // under mutex
     QList<QList<Sample>> samples;         // under mutex
     bool tabsBuilt = false;
-    bool subscribed = false;
+    Probekit::LineSubscription subscription;
     bool registered = false;
 
     QLabel *label_interupt, *label_status, *label_error;

@@ -164,6 +164,13 @@ private slots:
         QVERIFY(lines.tool(1, &pose));
         QCOMPARE(pose.quality, -1.0);
         QVERIFY(!lines.tool(2, &pose));
+        // A count the wire cannot number leaves the last line's tools as
+        // they were: the displays size their rows by it.
+        char tooMany[] = "6dmt2 2 100 [0 1.000 0 1.000][1 2 3][1 0 0 0 1 0 0 0 1][][0 0 0 0 0 0]";
+        QVERIFY(!lines.parse(tooMany));
+        QCOMPARE(lines.toolCount(), 2);
+        QVERIFY(lines.tool(1, &pose));
+        QCOMPARE(pose.position[0], 4.0);
 
         char old[] = "6dmt 1 [0 0.500 5][7 8 9][1 0 0 0 1 0 0 0 1]";
         QVERIFY(lines.parse(old));
@@ -193,6 +200,9 @@ private slots:
         QTest::newRow("position cut short") << QByteArray("6dmt 1 [0 1.000 0][1 2][1 0 0 0 1 0 0 0 1]");
         QTest::newRow("count above the wire's 99") << QByteArray("6dmt2 100 100");
         QTest::newRow("negative count") << QByteArray("6dmt -1");
+        QTest::newRow("old format count above 99") << QByteArray("6dmt 100 [0 1.000 0][1 2 3][1 0 0 0 1 0 0 0 1]");
+        QTest::newRow("reference count above 99") << QByteArray("6dmtr 100 0");
+        QTest::newRow("count beyond the int range") << QByteArray("6dmt2 1 99999999999");
         QTest::newRow("reference id out of range") << QByteArray("6dmtr 2 1 [5 1.000][1 2 3][1 0 0 0 1 0 0 0 1]");
         QTest::newRow("covariance missing") << QByteArray("6dmt2 1 1 [0 1.000 4 1.500][1 2 3][1 0 0 0 1 0 0 0 1][0]");
         QTest::newRow("timestamp not a number") << QByteArray("ts x");
