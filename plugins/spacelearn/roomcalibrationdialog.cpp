@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QTableWidgetItem>
 
+#include <algorithm>
 #include <cstring>
 
 // The pictures are compiled into a static library: nothing would pull them
@@ -29,6 +30,8 @@ static void initSpacelearnResources()
 namespace {
 
 const double DefaultDuration = 30.0;
+// What the operator may type as the duration, in seconds.
+const QPair<double, double> OperatorDurationRange{10.0, 300.0};
 
 struct CalibrationSet
 {
@@ -523,7 +526,11 @@ void RoomCalibrationDialog::read_duration()
         report("Error: Cannot get information room calibration duration");
         duration = DefaultDuration;
     }
-    ui->doubleSpinBox_duration->setValue(duration);
+    // The field holds the controller's duration even outside the range the
+    // operator may type: a clamped value would be sent with the next run.
+    QDoubleSpinBox *field = ui->doubleSpinBox_duration;
+    field->setRange(std::min(OperatorDurationRange.first, duration), std::max(OperatorDurationRange.second, duration));
+    field->setValue(duration);
 }
 
 void RoomCalibrationDialog::on_pushButton_durationDefault_clicked()

@@ -79,6 +79,33 @@ private slots:
         QVERIFY(answerer.boxes().isEmpty());
     }
 
+    // Values the operator could not type (a port below 1024, a divisor
+    // above 10) are shown as they are and never sent back on an untouched OK.
+    void okUnchangedKeepsValuesOutsideTheRanges()
+    {
+        OutputFixture f;
+        setOutputChannel(f.sim, 3, "udp 10.0.0.7 514", true, 20);
+        setOutputChannel(f.sim, 4, "udp 10.0.0.8 0", true, 1);
+        QVERIFY(f.start());
+        NetworkDialog dialog(nullptr, f.io.get(), &f.versions);
+        ModalAnswerer answerer;
+        int shownPort = -1;
+        int shownDivisor = -1;
+        const int result = open(dialog, answerer, [&] {
+            f.sim.clearReceived();
+            auto page = qobject_cast<ChannelWidget *>(dialog.tabWidget()->widget(2));
+            shownPort = child<QSpinBox>(page, "spinBox_port")->value();
+            shownDivisor = child<QSpinBox>(page, "spinBox_sendDataDivisor")->value();
+            pressOk(dialog);
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(shownPort, 514);
+        QCOMPARE(shownDivisor, 20);
+        QCOMPARE(f.sets(), activeFlags("00110"));
+        QCOMPARE(f.sim.parameter("output net ch03"), QStringLiteral("udp 10.0.0.7 514"));
+        QCOMPARE(f.sim.parameter("output net_divisor ch03"), QStringLiteral("20"));
+    }
+
     void noRouterBelow14()
     {
         OutputFixture f(VersionTriple(1, 3, 9));
