@@ -622,19 +622,24 @@ void CameraWdg::onSendDisplayIntensityCommand()
 void CameraWdg::reloadFromRow()
 {
     const auto cell = [this](int column) { return m_model->index(m_row, column).data(Qt::DisplayRole); };
-    const Filling filling(this);
-    ui->horizontalSlider->setValue(cell(CameraColumn::FlashIntensity).toInt());
-    ui->checkBox_static_reflex_skip->setChecked(cell(CameraColumn::StaticReflexSuppr).toBool());
-    ui->checkBox_dynamic_reflex_skip->setChecked(cell(CameraColumn::DynReflexSuppr).toBool());
-    ui->comboBox_markerMode->setCurrentIndex(ui->comboBox_markerMode->findData(cell(CameraColumn::MarkerMode).toInt()));
-    ui->spinBox_markerMaxNumber->setValue(cell(CameraColumn::MarkerMaxNumber).toInt());
-    ui->doubleSpinBox_markerMaxSize->setValue(cell(CameraColumn::MarkerMaxSize).toDouble());
-    ui->doubleSpinBox_markerMinSize->setValue(cell(CameraColumn::MarkerMinSize).toDouble());
-    ui->comboBox_syncGroup->setCurrentIndex(ui->comboBox_syncGroup->findText(
-        cell(CameraColumn::SyncGroup).toString(), Qt::MatchExactly | Qt::MatchCaseSensitive));
-    ui->comboBox_cameraMode->setCurrentIndex(ui->comboBox_cameraMode->findData(cell(CameraColumn::CameraModeData).toString()));
-    ui->comboBox_displayMode->setCurrentIndex(ui->comboBox_displayMode->findData(cell(CameraColumn::DisplayMode).toString()));
-    ui->horizontalSlider_displayIntensity->setValue(cell(CameraColumn::DisplayIntensity).toInt());
+    // A display intensity the overview changed is the operator's: the
+    // slider's preview sends it, outside the quiet fill.
+    const int displayIntensity = cell(CameraColumn::DisplayIntensity).toInt();
+    {
+        const Filling filling(this);
+        ui->horizontalSlider->setValue(cell(CameraColumn::FlashIntensity).toInt());
+        ui->checkBox_static_reflex_skip->setChecked(cell(CameraColumn::StaticReflexSuppr).toBool());
+        ui->checkBox_dynamic_reflex_skip->setChecked(cell(CameraColumn::DynReflexSuppr).toBool());
+        ui->comboBox_markerMode->setCurrentIndex(ui->comboBox_markerMode->findData(cell(CameraColumn::MarkerMode).toInt()));
+        ui->spinBox_markerMaxNumber->setValue(cell(CameraColumn::MarkerMaxNumber).toInt());
+        ui->doubleSpinBox_markerMaxSize->setValue(cell(CameraColumn::MarkerMaxSize).toDouble());
+        ui->doubleSpinBox_markerMinSize->setValue(cell(CameraColumn::MarkerMinSize).toDouble());
+        ui->comboBox_syncGroup->setCurrentIndex(ui->comboBox_syncGroup->findText(
+            cell(CameraColumn::SyncGroup).toString(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+        ui->comboBox_cameraMode->setCurrentIndex(ui->comboBox_cameraMode->findData(cell(CameraColumn::CameraModeData).toString()));
+        ui->comboBox_displayMode->setCurrentIndex(ui->comboBox_displayMode->findData(cell(CameraColumn::DisplayMode).toString()));
+    }
+    ui->horizontalSlider_displayIntensity->setValue(displayIntensity);
 }
 
 void CameraWdg::showEvent(QShowEvent *event)
