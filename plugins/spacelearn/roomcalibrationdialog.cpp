@@ -187,6 +187,7 @@ bool RoomCalibrationDialog::tracking_available()
 int RoomCalibrationDialog::update_and_exec()
 {
     m_configLocked = config_locked();
+    m_recalibrationChoice = false;
     if (m_configLocked) {
         setWindowIcon(m_lockIcon);
         for (QWidget *w : std::initializer_list<QWidget *>{ui->dsb_wand, ui->cb_calibrationSet, ui->cb_coordinateType,
@@ -216,6 +217,7 @@ int RoomCalibrationDialog::update_and_exec()
             noAngle[0] = '\0';
         const bool wandYes = std::strcmp(wand, "yes") == 0, wandNo = std::strcmp(wand, "no") == 0;
         const bool noAngleYes = std::strcmp(noAngle, "yes") == 0, noAngleNo = std::strcmp(noAngle, "no") == 0;
+        m_recalibrationChoice = wandYes && noAngleYes;
 
         start_tracking();
 
@@ -343,8 +345,10 @@ void RoomCalibrationDialog::on_cb_coordinateType_currentIndexChanged(int index)
     for (QWidget *w : std::initializer_list<QWidget *>{ui->label_3, ui->label_4, ui->label_5, ui->label_6,
                                                        ui->cb_calibrationSet, ui->dsb_a, ui->dsb_b, ui->dsb_c})
         w->setVisible(!midCamera);
-    // A locked configuration keeps the box disabled.
-    ui->checkBox_recal->setEnabled(!midCamera && !m_configLocked);
+    // A locked configuration keeps the box disabled, and so does a
+    // controller that offers one of the two kinds only.
+    if (m_recalibrationChoice)
+        ui->checkBox_recal->setEnabled(!midCamera && !m_configLocked);
     ui->l_CoordinateSystem->setPixmap(QPixmap(QStringLiteral(":/images/") + type + QStringLiteral(".png")));
 }
 

@@ -150,6 +150,32 @@ private slots:
         });
     }
 
+    // A controller without re-calibration keeps the box off and disabled,
+    // whatever coordinate type it holds or the operator picks.
+    void noRecalibrationOffered_data()
+    {
+        QTest::addColumn<QString>("coordinateType");
+        QTest::newRow("normal") << "normal";
+        QTest::newRow("powerwall") << "powerwall";
+    }
+    void noRecalibrationOffered()
+    {
+        QFETCH(QString, coordinateType);
+        Fixture f;
+        QVERIFY(f.start());
+        f.sim.setParameter("spacelearn has_type wand_no_angle", "no");
+        f.sim.setParameter("spacelearn coordinate_type", coordinateType);
+        BackendVersions v = versions();
+        open(f, v, [&](RoomCalibrationDialog &dlg) {
+            auto recal = child<QCheckBox>(&dlg, "checkBox_recal");
+            QVERIFY(!recal->isChecked());
+            QVERIFY(!recal->isEnabled());
+            auto types = child<QComboBox>(&dlg, "cb_coordinateType");
+            types->setCurrentIndex(types->currentIndex() == 0 ? 1 : 0);
+            QVERIFY(!recal->isEnabled());
+        });
+    }
+
     // Locked: settings visible but not editable, the lock as window icon.
     void lockedConfiguration()
     {
