@@ -182,7 +182,9 @@ void ExportConfiguration::appendLine(const QString &line)
         m_appendFailed = true;
         return;
     }
-    const QByteArray bytes = line.toLatin1() + '\n';
+    // In the locale's encoding: controller texts were decoded as Latin-1,
+    // file paths and names may hold any character.
+    const QByteArray bytes = line.toLocal8Bit() + '\n';
     ssize_t written;
     do
         written = ::write(fd, bytes.constData(), size_t(bytes.size()));
