@@ -5,7 +5,10 @@
 #include "recording.h"
 #include "testmain.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -39,6 +42,23 @@ QImage stateImage(const char *resource)
 {
     return iconImage(QPixmap(resource).scaled(18, 18, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
+
+// Counts (and eats) the events of one type that reach a widget.
+struct EventCounter : QObject
+{
+    EventCounter(QWidget *watched, QEvent::Type type) : watched(watched), type(type) { watched->installEventFilter(this); }
+    ~EventCounter() override { watched->removeEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != type)
+            return false;
+        ++count;
+        return true;
+    }
+    QWidget *watched;
+    QEvent::Type type;
+    int count = 0;
+};
 
 const QRegularExpression kTransform(
     "^milvor2 body transform (standard|hovrik) b\\d\\d( -?\\d+\\.\\d{3}){3}( -?\\d+\\.\\d{8}){9}$");
@@ -608,6 +628,41 @@ private slots:
                 shown += QString::number(after.at(i), 'f', 3) + (i % 3 == 2 ? "; " : " ");
             QVERIFY2(BodyAdjustRig::near(after, before.at(b), 1e-3), qPrintable(ids.at(b) + ": " + shown));
         }
+    }
+
+    // Ctrl + right drag turns the view; the right button's context menu
+    // event stays with the view instead of opening the dialog's "What's
+    // This?" menu.
+    void ctrlRightDragRotatesTheView()
+    {
+        BodyAdjustRig rig;
+        QVERIFY(rig.start());
+        ModalAnswerer a;
+        int dialogMenus = -1;
+        bool accepted = false;
+        bsMatrix before, after;
+        runOpen(rig, a, [&] {
+            rig.d->form.body_name->setCurrentIndex(rig.indexOf("standard|2|calibrated|tt_std"));
+            GLCanvas *canvas = rig.d->canvas();
+            EventCounter menus(rig.d.get(), QEvent::ContextMenu);
+            before = canvas->viewPose().toMatrix();
+            const QPoint at(40, 40);
+            QTest::mousePress(canvas, Qt::RightButton, Qt::ControlModifier, at);
+            // What the window system sends with a right press.
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, at, canvas->mapToGlobal(at), Qt::ControlModifier);
+            QApplication::sendEvent(canvas, &menu);
+            accepted = menu.isAccepted();
+            QMouseEvent move(QEvent::MouseMove, at + QPoint(20, 10), Qt::RightButton, Qt::RightButton,
+                             Qt::ControlModifier);
+            QApplication::sendEvent(canvas, &move);
+            QTest::mouseRelease(canvas, Qt::RightButton, Qt::ControlModifier, at + QPoint(20, 10));
+            after = canvas->viewPose().toMatrix();
+            dialogMenus = menus.count;
+            rig.d->form.ok_button->click();
+        });
+        QCOMPARE(dialogMenus, 0);
+        QVERIFY(accepted);
+        QVERIFY(after != before);
     }
 
     void liveDataMovesIconAndView()
