@@ -166,6 +166,9 @@ void RoomCalibrationDialog::fill_calibration_sets()
             list->addItem(tr(set.text), distances(set.d12, set.d13, set.d14));
     m_expertIndex = list->count();
     list->addItem(tr(ExpertSet.text), distances(ExpertSet.d12, ExpertSet.d13, ExpertSet.d14));
+    // Never narrower than its longest name, whatever the layout has left.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    list->setMinimumWidth(qMax(list->minimumWidth(), list->sizeHint().width()));
 }
 
 bool RoomCalibrationDialog::config_locked()

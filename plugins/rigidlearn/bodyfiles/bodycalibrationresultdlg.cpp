@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTableWidgetItem>
 #include <QVector>
 
@@ -89,6 +90,17 @@ BodyCalibrationResultDlg::BodyCalibrationResultDlg(IOManager *io, QWidget *paren
     ui->tableWidget_marDist->setHorizontalHeaderLabels({tr("Marker"), tr("Marker"), tr("Distance [mm]"), tr("Delta [mm]")});
     ui->tableWidget_marDist->setRowCount(1);
     fixHeaders(ui->tableWidget_marDist);
+    // Equal columns, each at least as wide as its title: the dialog grows
+    // rather than cut "Distance [mm]" or "Delta [mm]".
+    for (QTableWidget *table : {ui->tableWidget_marker, ui->tableWidget_marDist}) {
+        QHeaderView *header = table->horizontalHeader();
+        int widest = 0;
+        for (int c = 0; c < table->columnCount(); ++c)
+            widest = qMax(widest, header->sectionSizeHint(c));
+        header->setSectionResizeMode(QHeaderView::Stretch);
+        table->setMinimumWidth(widest * table->columnCount() + 2 * table->frameWidth()
+                               + table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table));
+    }
 
     ui->tableWidget_em->setColumnCount(5);
     ui->tableWidget_em->setHorizontalHeaderLabels({tr("Marker"), tr("x"), tr("y"), tr("z"), tr("Angle [deg]")});
@@ -296,12 +308,9 @@ void BodyCalibrationResultDlg::keyPressEvent(QKeyEvent *event)
 
 void BodyCalibrationResultDlg::resizeEvent(QResizeEvent *event)
 {
+    // The columns share the width equally (their header's stretch mode),
+    // also while the details are hidden and the tables have no size yet.
     QDialog::resizeEvent(event);
-    for (QTableWidget *table : {ui->tableWidget_marker, ui->tableWidget_marDist}) {
-        const int columns = table->columnCount();
-        for (int c = 0; c < columns - 1; ++c)
-            table->setColumnWidth(c, table->width() / columns - 1);
-    }
 }
 
 void BodyCalibrationResultDlg::accept()
