@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -153,6 +154,9 @@ void checkCells(const QTableView *table, QStringList *out)
 
 QStringList clippedTexts(QWidget *top)
 {
+    // What was shown or changed just before is laid out first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
     QStringList out;
     QList<QWidget *> widgets = top->findChildren<QWidget *>();
     widgets.prepend(top);
@@ -175,6 +179,8 @@ QStringList clippedTexts(QWidget *top)
 
 bool saveScreenshot(QWidget *widget, const QString &name)
 {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
     const QString folder = QStringLiteral(MILVOR2_SCREENSHOT_FOLDER);
     return QDir().mkpath(folder) && widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
