@@ -56,8 +56,12 @@ void checkLabel(const QLabel *label, QStringList *out)
     if (label->wordWrap()) {
         cut = label->heightForWidth(label->width()) > label->height();
     } else {
-        const QSize hint = label->sizeHint();
-        cut = hint.width() > label->width() || hint.height() > label->height();
+        // Wide enough for the text; high enough for the ink of one line, or
+        // for the lines of a longer one.
+        const int lines = text.count(QLatin1Char('\n')) + 1;
+        cut = label->sizeHint().width() > label->width()
+              || (lines == 1 ? label->fontMetrics().tightBoundingRect(text).height() > label->contentsRect().height()
+                             : label->sizeHint().height() > label->height());
     }
     if (cut || hiddenUnderScrollArea(label) > 0)
         out->append(nameOf(label) + QStringLiteral(": ") + text);

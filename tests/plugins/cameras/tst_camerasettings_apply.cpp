@@ -1,6 +1,7 @@
 #include "dialogfixture.h"
 #include "camerawdg.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -116,6 +117,27 @@ private slots:
                  1);
         QCOMPARE(shown, 200);
         QCOMPARE(f.settings(), QStringList());
+    }
+
+    // The overview and a camera page show every text whole.
+    void textsShownWhole()
+    {
+        DialogFixture f;
+        QVERIFY(f.build(quietCameras(3)));
+        QStringList clipped;
+        bool saved = false;
+        QCOMPARE(f.open([&](CameraSettingsDlg &dlg) {
+                     clipped << clippedTexts(&dlg);
+                     saved = saveScreenshot(&dlg, "camerasettings");
+                     f.tabs()->setCurrentIndex(1);
+                     clipped << clippedTexts(&dlg);
+                     saveScreenshot(&dlg, "camerasettings-page");
+                     f.tabs()->setCurrentIndex(0);
+                 }),
+                 0);
+        clipped.removeDuplicates();
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saved);
     }
 
     // Each edit on a page sends exactly its setting; what was edited back

@@ -2,6 +2,7 @@
 #include "hovriksettingsdlg.h"
 #include "modalanswerer.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -317,6 +318,24 @@ private slots:
                 writes << set;
         QCOMPARE(writes, QStringList());
         QCOMPARE(f.sim.parameter("hovrik number_of_devices"), QString("2"));
+    }
+
+    // Every text of the dialog shows whole.
+    void textsShownWhole()
+    {
+        HovrikFixture f;
+        setHovrikBodies(f.sim, {QString(Radio417), QString(Radio9021)});
+        QVERIFY(f.start());
+        HovrikSettingsDlg dialog(f.io.get(), nullptr, &f.versions);
+        QStringList clipped;
+        bool saved = false;
+        runDialog(dialog, [&](QWidget *d) {
+            clipped = clippedTexts(d);
+            saved = saveScreenshot(d, "hovriksettings");
+            child<QPushButton>(d, "pushButton_cancel")->click();
+        });
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saved);
     }
 
     void oldOutputFormatOnOk_data()

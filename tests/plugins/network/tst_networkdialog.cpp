@@ -5,6 +5,7 @@
 #include "networkdialog.h"
 #include "outputfixture.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -104,6 +105,25 @@ private slots:
         QCOMPARE(f.sets(), activeFlags("00110"));
         QCOMPARE(f.sim.parameter("output net ch03"), QStringLiteral("udp 10.0.0.7 514"));
         QCOMPARE(f.sim.parameter("output net_divisor ch03"), QStringLiteral("20"));
+    }
+
+    // Every text of the dialog and its first channel page shows whole.
+    void textsShownWhole()
+    {
+        OutputFixture f;
+        setOutputChannel(f.sim, 1, "udp 10.0.0.7 6000", true);
+        QVERIFY(f.start());
+        NetworkDialog dialog(nullptr, f.io.get(), &f.versions);
+        ModalAnswerer answerer;
+        QStringList clipped;
+        bool saved = false;
+        open(dialog, answerer, [&] {
+            clipped = clippedTexts(&dialog);
+            saved = saveScreenshot(&dialog, "outputsettings");
+            child<QPushButton>(&dialog, "pushButton_cancel")->click();
+        });
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saved);
     }
 
     void noRouterBelow14()

@@ -1,5 +1,6 @@
 #include "pulseboxfixture.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -341,6 +342,22 @@ private slots:
         else
             QCOMPARE(frequency, 150.0);
         QVERIFY2(f.commandsBesidesPoll().contains(sent), qPrintable(f.commandsBesidesPoll().join('\n')));
+    }
+
+    // Every text of the dialog shows whole.
+    void textsShownWhole()
+    {
+        PulseboxFixture f;
+        QVERIFY(f.start());
+        QStringList clipped;
+        bool saved = false;
+        f.open([&](QWidget *modal) {
+            clipped = clippedTexts(modal);
+            saved = saveScreenshot(modal, "syncsettings");
+            ModalAnswerer::pressButton(modal, "pushButton_2");
+        });
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saved);
     }
 
     void okWithANamedMode()
