@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -71,7 +72,13 @@ void checkButton(const QAbstractButton *button, QStringList *out)
 {
     if (button->text().isEmpty())
         return;
-    if (button->sizeHint().width() > button->width() || hiddenUnderScrollArea(button) > 0)
+    // A push button's size hint has the style's minimum width and margins;
+    // its text is cut only when the text itself does not fit inside.
+    int needed = button->sizeHint().width();
+    if (qobject_cast<const QPushButton *>(button))
+        needed = button->fontMetrics().size(Qt::TextShowMnemonic, button->text().trimmed()).width() + 4
+                 + (button->icon().isNull() ? 0 : button->iconSize().width() + 4);
+    if (needed > button->width() || hiddenUnderScrollArea(button) > 0)
         out->append(nameOf(button) + QStringLiteral(": ") + button->text());
 }
 

@@ -1,5 +1,6 @@
 #include "filterdialog.h"
 #include "testmain.h"
+#include "textfit.h"
 #include "trackingsupport.h"
 #include "trackingtesthelpers.h"
 
@@ -337,6 +338,23 @@ private slots:
         QCOMPARE(strength, 0.5);
         QCOMPARE(prediction, 250);
         QCOMPARE(f.commandsWith("milvor2 set"), QStringList());
+    }
+
+    // Every text of the dialog shows whole.
+    void textsShownWhole()
+    {
+        TrackingFixture f;
+        threeBodies(f);
+        QVERIFY(f.connect());
+        FilterDialog dlg(f.io.get(), nullptr, &f.versions);
+        QStringList clipped;
+        bool saved = false;
+        whileShown(dlg, [&] { return dlg.update_and_exec(0, -1); }, [&] {
+            clipped = clippedTexts(&dlg);
+            saved = saveScreenshot(&dlg, "filter6d");
+        });
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saved);
     }
 
     void withoutABodyNothingIsSent()
