@@ -38,6 +38,8 @@ void ModuleBase::aboutToShutdown()
 void ModuleBase::releaseModuleGui()
 {
     deleteGui();
+    if (m_buildAgainAfterRelease)
+        m_built = false;
 }
 
 QList<ModuleMenuEntry *> ModuleBase::menuEntries()

@@ -31,7 +31,8 @@
 //   deletes the module before the connection and the main window.
 // - buildGui runs once, on the first menuEntries call; later calls return
 //   the same list, and an empty one after releaseModuleGui (nothing is
-//   built again).
+//   built again), unless the module asked for buildAgainAfterRelease: then
+//   the first call after releaseModuleGui builds anew.
 // - Everything handed to own(), newAction() and addEntry() is deleted in
 //   releaseModuleGui (or, for a module the host never kept, in the
 //   destructor), in the order it was owned, together with the entry
@@ -86,6 +87,10 @@ protected:
     // Builds the user interface and adds its entries. Nothing added: the
     // module offers nothing and the host does not keep it.
     virtual void buildGui() {}
+
+    // For a module whose dialogs and docks may be built again once
+    // released; buildGui must then register nothing with the connection.
+    void buildAgainAfterRelease() { m_buildAgainAfterRelease = true; }
 
     // Takes the object into the module's ownership (see above) and returns
     // it. Null and objects already owned are ignored.
@@ -142,6 +147,7 @@ private:
     bool m_observerMode = false;
 
     bool m_built = false;
+    bool m_buildAgainAfterRelease = false;
     QList<ModuleMenuEntry *> m_entries;
     QList<QPointer<QObject>> m_owned;
     QList<Registration> m_registrations;

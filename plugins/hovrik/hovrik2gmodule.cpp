@@ -15,6 +15,8 @@ const int PositionInDisplayMenu = 6501;
 Hovrik2GModule::Hovrik2GModule()
 {
     registerModuleMetaTypes();
+    // A later menuEntries builds a new dialog and display.
+    buildAgainAfterRelease();
 }
 
 QString Hovrik2GModule::moduleName()

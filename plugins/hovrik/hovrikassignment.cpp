@@ -8,6 +8,8 @@
 #include "ui_hovriksettingsdlg.h"
 
 #include <QHeaderView>
+#include <QLayout>
+#include <QStyle>
 
 #include <cstring>
 
@@ -51,6 +53,23 @@ void HovrikSettingsDlg::setupTables()
     assigned->horizontalHeader()->setStretchLastSection(true);
     assigned->verticalHeader()->hide();
     assigned->resizeColumnsToContents();
+    // The dialog gives each column a fifth of the table: the table is wide
+    // enough for the widest title in each of them.
+    int widest = 0;
+    for (int c = 0; c < assigned->columnCount(); ++c)
+        widest = qMax(widest, assigned->horizontalHeader()->sectionSizeHint(c));
+    assigned->setMinimumWidth(5 * (widest + 3) + 2 * assigned->frameWidth()
+                              + assigned->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, assigned));
+    // The two shown columns of the available table share it in halves.
+    const int half = qMax(available->horizontalHeader()->sectionSizeHint(DescriptionColumn),
+                          available->horizontalHeader()->sectionSizeHint(PortColumn))
+                     + 20;
+    available->setMinimumWidth(2 * (half + 3) + 2 * available->frameWidth()
+                               + available->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, available));
+    if (layout()) {
+        layout()->activate();
+        setMinimumWidth(qMax(minimumWidth(), layout()->minimumSize().width()));
+    }
 }
 
 bool HovrikSettingsDlg::isRadioAvailable()

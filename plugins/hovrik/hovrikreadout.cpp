@@ -9,9 +9,11 @@
 #include "ui_hovrikreadout.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <mutex>
 #include <QPalette>
+#include <QStyle>
 
 #include <cstring>
 
@@ -112,6 +114,7 @@ void HovrikReadout::setupTable()
             width = 0;
         t->setColumnWidth(c, width);
     }
+    t->setColumnHidden(ColumnHead, true);
     t->horizontalHeader()->setStretchLastSection(true);
     t->verticalHeader()->setDefaultSectionSize(ReadoutRowHeight);
     t->verticalHeader()->hide();
@@ -134,7 +137,26 @@ void HovrikReadout::unsubscribeAll()
 void HovrikReadout::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    fitValueColumns();
     subscribeAll();
+}
+
+// Positions and angles take up to five digits before the point: their
+// columns are as wide as such a value and their title need, in the fonts
+// the shown table has.
+void HovrikReadout::fitValueColumns()
+{
+    QTableWidget *t = ui->tableWidget;
+    const QFontMetrics cells(t->font());
+    const QFontMetrics titles(t->horizontalHeader()->font());
+    const int margin = 2 * t->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, t->horizontalHeader()) + 8;
+    for (int c = ColumnX; c < ColumnRx + 3; ++c) {
+        const QTableWidgetItem *title = t->horizontalHeaderItem(c);
+        const int needed = qMax(cells.horizontalAdvance(QStringLiteral("-00000.00")),
+                                titles.horizontalAdvance(title ? title->text() : QString()))
+                           + margin;
+        t->setColumnWidth(c, qMax(t->columnWidth(c), needed));
+    }
 }
 
 void HovrikReadout::hideEvent(QHideEvent *event)
@@ -298,10 +320,13 @@ void HovrikReadout::rebuildTable()
             QTableWidgetItem *head = new QTableWidgetItem(QStringLiteral("MUH"));
             head->setTextAlignment(Qt::AlignCenter);
             t->setItem(r, ColumnHead, head);
+            t->setColumnHidden(ColumnHead, false);
             t->setColumnWidth(ColumnHead, HeadColumnWidth);
         } else {
             t->setItem(r, ColumnHead, new QTableWidgetItem());
-            t->setColumnWidth(ColumnHead, 0);
+            // Hidden, not narrowed: the header keeps a minimum width, which
+            // would show a cut "head".
+            t->setColumnHidden(ColumnHead, true);
         }
         for (int c = ColumnFirstButton; c <= 18; c += 2)
             t->setItem(r, c, new QTableWidgetItem());

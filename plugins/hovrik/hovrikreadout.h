@@ -74,6 +74,7 @@ private slots:
 
 private:
     void setupTable();
+    void fitValueColumns();
     void rebuildTable();
     void readMultiUserState();
     bool readHeadTargetsCalibrated();

@@ -242,8 +242,16 @@ void HovrikSettingsDlg::on_pushButton_ok_clicked()
         for (int i = 0; i < ui->spinBox_numHovriks->value() && i < records.size(); ++i) {
             const HovrikAssignment &record = records.at(i);
             applyAssignment(record);
-            writeTargets(record, ui->spinBox_syncGroups->value(),
-                         flashTable->intensityAt(i, ui->horizontalSlider_flashintensity->value()));
+            // Without a common slider position the table shows each body's
+            // own intensity, and that is what stays.
+            // The one spin box shows the smallest maximum; a body's own
+            // number of sync groups changes only when the operator set one.
+            const int syncGroups = ui->spinBox_syncGroups->value() != openingSyncGroups
+                                       ? ui->spinBox_syncGroups->value()
+                                       : record.syncGroups;
+            writeTargets(record, syncGroups,
+                         sliderValid ? flashTable->intensityAt(i, ui->horizontalSlider_flashintensity->value())
+                                     : record.flashIntensity);
             targets = targets || record.hasTargetParameter;
         }
         if (targets) {

@@ -40,15 +40,42 @@ void ChannelAsRouter::enqueue(const char *kind, const char *line)
         return;
     PendingLine pending{lineKind, QByteArray(line)};
     SockioLocker lock(m_queueLock);
-    if (m_queue.size() >= MaxPendingLines)
-        m_queue.pop_front();
-    m_queue.push_back(std::move(pending));
+    m_queue.push(std::move(pending));
+}
+
+void ChannelAsRouter::PendingQueue::push(PendingLine line)
+{
+    if (m_lines.size() >= MaxPendingLines) {
+        m_lines.pop_front();
+        if (!m_lines.empty())
+            m_lines.front().afterLoss = true;
+        else
+            line.afterLoss = true;
+    }
+    m_lines.push_back(std::move(line));
+}
+
+bool ChannelAsRouter::PendingQueue::take(PendingLine *line)
+{
+    if (m_lines.empty())
+        return false;
+    *line = std::move(m_lines.front());
+    m_lines.pop_front();
+    return true;
+}
+
+void ChannelAsRouter::forwardLine(RouterFrame &frame, const PendingLine &pending, int divisor,
+                                  const RouterFrame::Send &send)
+{
+    if (pending.afterLoss)
+        frame.reset(frame.kind());
+    frame.add(pending.kind, pending.line, divisor, send);
 }
 
 int ChannelAsRouter::pendingLines() const
 {
     SockioLocker lock(m_queueLock);
-    return int(m_queue.size());
+    return m_queue.size();
 }
 
 void ChannelAsRouter::resetFrame(const QByteArray &kind)
@@ -92,11 +119,7 @@ void ChannelAsRouter::workerEntry(void *router)
 bool ChannelAsRouter::takeLine(PendingLine *line)
 {
     SockioLocker lock(m_queueLock);
-    if (m_queue.empty())
-        return false;
-    *line = std::move(m_queue.front());
-    m_queue.pop_front();
-    return true;
+    return m_queue.take(line);
 }
 
 void ChannelAsRouter::work()
@@ -130,6 +153,6 @@ void ChannelAsRouter::forward()
             continue;
         }
         SockioLocker lock(m_frameLock);
-        m_frame.add(pending.kind, pending.line, divisor(), send);
+        forwardLine(m_frame, pending, divisor(), send);
     }
 }

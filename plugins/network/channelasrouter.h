@@ -45,15 +45,33 @@ public:
     bool hasWorker() const { return m_workers.load() > 0; }
     int pendingLines() const;
 
-public slots:
-    void updateRouterActiveState(bool state);
-
-private:
     struct PendingLine
     {
         QByteArray kind;
         QByteArray line;
+        bool afterLoss = false;   // a line before this one was dropped
     };
+    // The lines waiting for the worker, without a lock of its own. Beyond
+    // MaxPendingLines the oldest line is dropped and the next one marked.
+    class PendingQueue
+    {
+    public:
+        void push(PendingLine line);
+        bool take(PendingLine *line);
+        int size() const { return int(m_lines.size()); }
+
+    private:
+        std::deque<PendingLine> m_lines;
+    };
+    // Puts one taken line into the frame. A line after a loss first drops
+    // the frame in progress: a frame with a line missing is never sent, and
+    // never merges with the next.
+    static void forwardLine(RouterFrame &frame, const PendingLine &pending, int divisor, const RouterFrame::Send &send);
+
+public slots:
+    void updateRouterActiveState(bool state);
+
+private:
 
     static void workerEntry(void *router);
     void work();
@@ -68,7 +86,7 @@ private:
     SockioMutex *m_frameLock = nullptr;
     SockioMutex *m_queueLock = nullptr;
     SockioMutex *m_threadLock = nullptr;
-    std::deque<PendingLine> m_queue;
+    PendingQueue m_queue;
     RouterFrame m_frame;
 };
 

@@ -92,12 +92,18 @@ void ChannelWidget::updateTabColour()
 
 void ChannelWidget::updateFromChannel()
 {
+    // What the controller holds is shown as it is and never written back:
+    // the ranges grow to hold it, and no handler sees the fill.
+    const QSignalBlocker quietPort(ui.spinBox_port);
+    const QSignalBlocker quietDivisor(ui.spinBox_sendDataDivisor);
     ui.lineEdit_host->setText(m_channel->host());
+    ui.spinBox_port->setMinimum(qMin(OperatorPortMinimum, m_channel->port()));
     ui.spinBox_port->setValue(m_channel->port());
     ui.checkBox_multicast->setChecked(m_channel->multicast());
     m_myIpHandlerOn = false;
     ui.checkBox_my_ip->setChecked(m_channel->isThisComputer(m_channel->host()));
     m_myIpHandlerOn = true;
+    ui.spinBox_sendDataDivisor->setMaximum(qMax(OperatorDivisorMaximum, m_channel->divisor()));
     ui.spinBox_sendDataDivisor->setValue(m_channel->divisor());
     ui.checkBox_active_channel->setChecked(m_channel->active());
     setControlsEnabled(m_channel->active());

@@ -58,6 +58,11 @@ public slots:
     void on_lineEdit_host_editingFinished();
 
 private:
+    // The ranges the operator may type in; a controller value outside them
+    // widens the range so the form shows it unchanged.
+    static constexpr int OperatorPortMinimum = 1024;
+    static constexpr int OperatorDivisorMaximum = 10;
+
     void setControlsEnabled(bool on);
     void updateTabColour();
 

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 
 // The lock picture lives in this static library; the plugin that links it
@@ -363,7 +364,9 @@ void PulseboxDialog::readInternalFrequency()
         }
         ui->label_frequency->setEnabled(true);
         ui->doubleSpinBox_frequency->setEnabled(!locked);
-        ui->doubleSpinBox_frequency->setRange(10.0, maximum);
+        // The range holds what the card runs at: a clamped value would be
+        // sent with the next edit of anything else.
+        ui->doubleSpinBox_frequency->setRange(std::min(10.0, value), std::max(maximum, value));
         ui->doubleSpinBox_frequency->setValue(value);
     } else {
         ui->label_frequency->setEnabled(false);
@@ -404,7 +407,7 @@ void PulseboxDialog::readExternalDivisor()
         ui->label_externalDivisor->setEnabled(true);
         ui->spinBox_externalDivisor->setEnabled(!locked);
     }
-    ui->spinBox_externalDivisor->setRange(minimum, maximum);
+    ui->spinBox_externalDivisor->setRange(std::min(minimum, value), std::max(maximum, value));
     ui->spinBox_externalDivisor->setValue(value);
     if (maximum == minimum) {
         ui->label_externalDivisor->setEnabled(false);

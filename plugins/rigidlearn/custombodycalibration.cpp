@@ -352,6 +352,22 @@ void CustomBodyCalibration::on_cb_coordinate_currentIndexChanged(int)
 void CustomBodyCalibration::on_pb_calibrate_clicked()
 {
     const QString body = currentBodyId();
+    // A setting without its value is never sent: the controller would
+    // refuse it while the calibration runs.
+    if (atLeast(1, 12)) {
+        QStringList missing;
+        if (ui->cb_type->currentData().toString().isEmpty())
+            missing << tr("the target type");
+        if (ui->cb_coordinate->currentData().toString().isEmpty())
+            missing << tr("the coordinate system");
+        if (!missing.isEmpty()) {
+            QMessageBox::warning(this, tr("Milvor2"),
+                                 tr("Please choose %1 of the body before the calibration.")
+                                     .arg(missing.join(tr(" and "))),
+                                 QMessageBox::Ok);
+            return;
+        }
+    }
     if (ui->cb_recalibration->isChecked()) {
         setting(QStringLiteral("rigidlearn reference ") + body);
         setting(QStringLiteral("rigidlearn type recalibration"));

@@ -506,12 +506,17 @@ void TargetLibrary::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     updateApplyEnabled(true);
-    m_statusTimer.start(StatusIntervalMs);
+    // A running identification polls on its own timer.
+    if (!m_measurementTimer.isActive())
+        m_statusTimer.start(StatusIntervalMs);
 }
 
 void TargetLibrary::hideEvent(QHideEvent *event)
 {
-    m_measurementTimer.stop();
+    // Another tab hides the page while the dialog stays open: a running
+    // identification keeps being polled, so that it ends as it should.
+    if (!window()->isVisible())
+        m_measurementTimer.stop();
     m_statusTimer.stop();
     QWidget::hideEvent(event);
 }

@@ -54,6 +54,9 @@ void TargetLibrary::on_pushButton_apply_clicked()
         return;
     }
     bool allOk = true;
+    // A target whose default body type the controller does not list is
+    // never sent: it is not calibrated, and the operator is told so.
+    int sent = 0;
     m_parentDialog->try_stop_tracking();
     for (const BodyTypeInfo &type : qAsConst(m_bodyTypes)) {
         QStringList ids;
@@ -61,13 +64,18 @@ void TargetLibrary::on_pushButton_apply_clicked()
             if (target.defaultBodyType == type.typeName && selected.contains(target.id))
                 ids.append(target.id);
         }
+        sent += ids.size();
         if (!ids.isEmpty() && !applyTargets(type, ids))
             allOk = false;
     }
+    if (sent < selected.size())
+        allOk = false;
     m_parentDialog->try_start_tracking();
     QMessageBox box(QMessageBox::Information, QStringLiteral("Milvor2"),
-                    allOk ? QStringLiteral("Identified targets calibrated.")
-                          : QStringLiteral("Not all identified targets calibrated.\nRetry selecting targets and 'Apply'"),
+                    sent == 0 ? QStringLiteral("No identified target calibrated: the controller knows none of their "
+                                               "body types.")
+                    : allOk   ? QStringLiteral("Identified targets calibrated.")
+                              : QStringLiteral("Not all identified targets calibrated.\nRetry selecting targets and 'Apply'"),
                     QMessageBox::Ok, this);
     box.exec();
     ui->progressBar->setValue(0);

@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QTableWidgetItem>
 
+#include <algorithm>
 #include <cstring>
 
 // The pictures are compiled into a static library: nothing would pull them
@@ -29,6 +30,8 @@ static void initSpacelearnResources()
 namespace {
 
 const double DefaultDuration = 30.0;
+// What the operator may type as the duration, in seconds.
+const QPair<double, double> OperatorDurationRange{10.0, 300.0};
 
 struct CalibrationSet
 {
@@ -163,6 +166,9 @@ void RoomCalibrationDialog::fill_calibration_sets()
             list->addItem(tr(set.text), distances(set.d12, set.d13, set.d14));
     m_expertIndex = list->count();
     list->addItem(tr(ExpertSet.text), distances(ExpertSet.d12, ExpertSet.d13, ExpertSet.d14));
+    // Never narrower than its longest name, whatever the layout has left.
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    list->setMinimumWidth(qMax(list->minimumWidth(), list->sizeHint().width()));
 }
 
 bool RoomCalibrationDialog::config_locked()
@@ -184,6 +190,7 @@ bool RoomCalibrationDialog::tracking_available()
 int RoomCalibrationDialog::update_and_exec()
 {
     m_configLocked = config_locked();
+    m_recalibrationChoice = false;
     if (m_configLocked) {
         setWindowIcon(m_lockIcon);
         for (QWidget *w : std::initializer_list<QWidget *>{ui->dsb_wand, ui->cb_calibrationSet, ui->cb_coordinateType,
@@ -213,6 +220,7 @@ int RoomCalibrationDialog::update_and_exec()
             noAngle[0] = '\0';
         const bool wandYes = std::strcmp(wand, "yes") == 0, wandNo = std::strcmp(wand, "no") == 0;
         const bool noAngleYes = std::strcmp(noAngle, "yes") == 0, noAngleNo = std::strcmp(noAngle, "no") == 0;
+        m_recalibrationChoice = wandYes && noAngleYes;
 
         start_tracking();
 
@@ -340,8 +348,10 @@ void RoomCalibrationDialog::on_cb_coordinateType_currentIndexChanged(int index)
     for (QWidget *w : std::initializer_list<QWidget *>{ui->label_3, ui->label_4, ui->label_5, ui->label_6,
                                                        ui->cb_calibrationSet, ui->dsb_a, ui->dsb_b, ui->dsb_c})
         w->setVisible(!midCamera);
-    // A locked configuration keeps the box disabled.
-    ui->checkBox_recal->setEnabled(!midCamera && !m_configLocked);
+    // A locked configuration keeps the box disabled, and so does a
+    // controller that offers one of the two kinds only.
+    if (m_recalibrationChoice)
+        ui->checkBox_recal->setEnabled(!midCamera && !m_configLocked);
     ui->l_CoordinateSystem->setPixmap(QPixmap(QStringLiteral(":/images/") + type + QStringLiteral(".png")));
 }
 
@@ -523,7 +533,11 @@ void RoomCalibrationDialog::read_duration()
         report("Error: Cannot get information room calibration duration");
         duration = DefaultDuration;
     }
-    ui->doubleSpinBox_duration->setValue(duration);
+    // The field holds the controller's duration even outside the range the
+    // operator may type: a clamped value would be sent with the next run.
+    QDoubleSpinBox *field = ui->doubleSpinBox_duration;
+    field->setRange(std::min(OperatorDurationRange.first, duration), std::max(OperatorDurationRange.second, duration));
+    field->setValue(duration);
 }
 
 void RoomCalibrationDialog::on_pushButton_durationDefault_clicked()

@@ -86,6 +86,8 @@ private:
     bool m_calibrationBlocked = false;
     bool m_cameraTableReady = true;
     bool m_configLocked = false;
+    // The controller offers both the calibration and the re-calibration.
+    bool m_recalibrationChoice = false;
     bool m_reopen = false; // a run ended without acceptance: open the dialog again
     QIcon m_lockIcon;
     CalibrationProgressDlg *m_progressDialog;

@@ -7,7 +7,9 @@
 #include "ui_roomcalibrationresultdlg.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTableWidgetItem>
 
 namespace {
@@ -31,6 +33,17 @@ RoomCalibrationResultDlg::RoomCalibrationResultDlg(IOManager *io, QWidget *paren
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(RowHeight);
     table->setColumnWidth(0, 90);
+    // Every column title whole, beside the vertical scroll bar.
+    QHeaderView *header = table->horizontalHeader();
+    int width = 2 * table->frameWidth() + table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+    for (int c = 0; c < table->columnCount(); ++c)
+        width += qMax(header->sectionSize(c), header->sectionSizeHint(c));
+    table->setMinimumWidth(width);
+    // The captions of the wand values as wide as the wider needs, so that
+    // both values start in one column.
+    const int caption = qMax(ui->label->sizeHint().width(), ui->label_2->sizeHint().width());
+    for (QLabel *label : {ui->label, ui->label_2})
+        label->setFixedWidth(qMax(label->minimumWidth(), caption));
 }
 
 RoomCalibrationResultDlg::~RoomCalibrationResultDlg()

@@ -119,6 +119,7 @@ private slots:
     void longReplyOnce();
     void allAreasAnswer_data();
     void allAreasAnswer();
+    void addedBodiesHaveTheBodyParameters();
     void bodyCalibrationRunWithAllAreas();
     void statusFollowsTheDataLines();
     void dataLinesWhileMeasuring();
@@ -473,6 +474,27 @@ void TestControllerSim::allAreasAnswer()
     Client client;
     QVERIFY(client.connectTo(withAreas));
     QCOMPARE(client.ask(command), reply);
+}
+
+// A body added by raising the number of bodies has every parameter the
+// initial ones have, as the controller gives them.
+void TestControllerSim::addedBodiesHaveTheBodyParameters()
+{
+    ControllerSim withAreas;
+    installAllAreas(withAreas);
+    QVERIFY(withAreas.startOnFreeAddress());
+    Client client;
+    QVERIFY(client.connectTo(withAreas));
+    QCOMPARE(client.ask("milvor2 get body number_of_bodies standard"),
+             QByteArray("milvor2 set body number_of_bodies standard 2"));
+    QCOMPARE(client.ask("milvor2 set standard number_of_bodies 3"), QByteArray("milvor2 ok"));
+    QCOMPARE(client.ask("milvor2 get body calibrated standard b03"),
+             QByteArray("milvor2 set body calibrated standard b03 no"));
+    for (const char *parameter : {"target_type", "number_of_marker", "recalibrated", "active", "inertial_sensor",
+                                  "targetlib_name", "desc"}) {
+        const QByteArray reply = client.ask(QByteArray("milvor2 get body ") + parameter + " standard b03");
+        QVERIFY2(reply.startsWith(QByteArray("milvor2 set body ") + parameter + " standard b03 "), reply.constData());
+    }
 }
 
 void TestControllerSim::bodyCalibrationRunWithAllAreas()

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPalette>
 
+#include <algorithm>
 #include <cstring>
 
 // The lock picture lives in this static library; the plugin that links it
@@ -217,8 +218,7 @@ void CameraSettingsDlg::readCompactSettings()
         reportError("Error: Unable to get max flash intensity for ZENTIQ camera");
         value = 0;
     }
-    ui->slider_lct_flash_intensity->setMaximum(value);
-    ui->spinBox_lct_flash_intensity->setMaximum(value);
+    const int maximum = value;
     bool staticState = false;
     if (m_cameraCount != 0) {
         if (m_ioManager->getInt(&value, "camera flash_intensity c01") != 0)
@@ -229,6 +229,12 @@ void CameraSettingsDlg::readCompactSettings()
             staticState = m_ioManager->getBool(&on, "camera static_reflex_skip c01") == 0 && on;
         }
     }
+    // The range holds what the camera has, even above an unreadable or
+    // smaller maximum: a clamped value would be sent on OK.
+    const QSignalBlocker quietSlider(ui->slider_lct_flash_intensity);
+    const QSignalBlocker quietSpinBox(ui->spinBox_lct_flash_intensity);
+    ui->slider_lct_flash_intensity->setMaximum(std::max(maximum, value));
+    ui->spinBox_lct_flash_intensity->setMaximum(std::max(maximum, value));
     ui->slider_lct_flash_intensity->setValue(value);
     ui->spinBox_lct_flash_intensity->setValue(value);
     ui->checkBox_staticReflexSuppression->setChecked(staticState);

@@ -98,19 +98,23 @@ void CameraWdg::readCameraInfo(int camera)
 {
     m_row = camera;
     const int cNN = camera + 1;
+    const Filling filling(this);
     // A query that fails leaves 0 and an empty text, never what an earlier
     // query left in a buffer.
     m_maxFlashIntensity = 0;
     if (m_ioManager->getInt(&m_maxFlashIntensity, "camera max_flash_intensity c%02d", cNN) != 0)
         m_maxFlashIntensity = 0;
-    ui->horizontalSlider->setMaximum(m_maxFlashIntensity);
     ui->horizontalSlider->setSingleStep(flashStep(m_maxFlashIntensity));
     ui->horizontalSlider->setPageStep(flashStep(m_maxFlashIntensity));
-    ui->spinBox->setMaximum(m_maxFlashIntensity);
 
     m_flashIntensity = 0;
     if (m_ioManager->getInt(&m_flashIntensity, "camera flash_intensity c%02d", cNN) != 0)
         m_flashIntensity = 0;
+    // An intensity above an unreadable or smaller maximum is shown as it is:
+    // a clamped value would go back to the camera on OK.
+    const int reach = std::max(m_maxFlashIntensity, m_flashIntensity);
+    ui->horizontalSlider->setMaximum(reach);
+    ui->spinBox->setMaximum(reach);
     ui->horizontalSlider->setValue(m_flashIntensity);
     ui->spinBox->setValue(m_flashIntensity);
 
@@ -519,7 +523,7 @@ bool CameraWdg::rowExists() const
 
 void CameraWdg::writeCell(int column, const QVariant &value)
 {
-    if (rowExists())
+    if (!m_filling && rowExists())
         m_model->setData(m_model->index(m_row, column), value, Qt::EditRole);
 }
 
@@ -584,7 +588,7 @@ void CameraWdg::on_comboBox_syncGroup_currentIndexChanged(QString text)
 void CameraWdg::on_comboBox_cameraMode_currentIndexChanged(int index)
 {
     // Before the row exists the description would be asked for nothing.
-    if (!rowExists())
+    if (m_filling || !rowExists())
         return;
     const QString id = ui->comboBox_cameraMode->itemData(index).toString();
     writeCell(CameraColumn::CameraModeData, id);
@@ -595,6 +599,8 @@ void CameraWdg::on_horizontalSlider_displayIntensity_valueChanged(int percent)
 {
     writeCell(CameraColumn::DisplayIntensity, percent);
     ui->label_displayIntensityPercent->setText(QStringLiteral("%1%").arg(percent));
+    if (m_filling)
+        return;
     // Only the last change within 500 ms goes to the camera.
     m_displayIntensityTimer.start(500);
 }
@@ -616,18 +622,24 @@ void CameraWdg::onSendDisplayIntensityCommand()
 void CameraWdg::reloadFromRow()
 {
     const auto cell = [this](int column) { return m_model->index(m_row, column).data(Qt::DisplayRole); };
-    ui->horizontalSlider->setValue(cell(CameraColumn::FlashIntensity).toInt());
-    ui->checkBox_static_reflex_skip->setChecked(cell(CameraColumn::StaticReflexSuppr).toBool());
-    ui->checkBox_dynamic_reflex_skip->setChecked(cell(CameraColumn::DynReflexSuppr).toBool());
-    ui->comboBox_markerMode->setCurrentIndex(ui->comboBox_markerMode->findData(cell(CameraColumn::MarkerMode).toInt()));
-    ui->spinBox_markerMaxNumber->setValue(cell(CameraColumn::MarkerMaxNumber).toInt());
-    ui->doubleSpinBox_markerMaxSize->setValue(cell(CameraColumn::MarkerMaxSize).toDouble());
-    ui->doubleSpinBox_markerMinSize->setValue(cell(CameraColumn::MarkerMinSize).toDouble());
-    ui->comboBox_syncGroup->setCurrentIndex(ui->comboBox_syncGroup->findText(
-        cell(CameraColumn::SyncGroup).toString(), Qt::MatchExactly | Qt::MatchCaseSensitive));
-    ui->comboBox_cameraMode->setCurrentIndex(ui->comboBox_cameraMode->findData(cell(CameraColumn::CameraModeData).toString()));
-    ui->comboBox_displayMode->setCurrentIndex(ui->comboBox_displayMode->findData(cell(CameraColumn::DisplayMode).toString()));
-    ui->horizontalSlider_displayIntensity->setValue(cell(CameraColumn::DisplayIntensity).toInt());
+    // A display intensity the overview changed is the operator's: the
+    // slider's preview sends it, outside the quiet fill.
+    const int displayIntensity = cell(CameraColumn::DisplayIntensity).toInt();
+    {
+        const Filling filling(this);
+        ui->horizontalSlider->setValue(cell(CameraColumn::FlashIntensity).toInt());
+        ui->checkBox_static_reflex_skip->setChecked(cell(CameraColumn::StaticReflexSuppr).toBool());
+        ui->checkBox_dynamic_reflex_skip->setChecked(cell(CameraColumn::DynReflexSuppr).toBool());
+        ui->comboBox_markerMode->setCurrentIndex(ui->comboBox_markerMode->findData(cell(CameraColumn::MarkerMode).toInt()));
+        ui->spinBox_markerMaxNumber->setValue(cell(CameraColumn::MarkerMaxNumber).toInt());
+        ui->doubleSpinBox_markerMaxSize->setValue(cell(CameraColumn::MarkerMaxSize).toDouble());
+        ui->doubleSpinBox_markerMinSize->setValue(cell(CameraColumn::MarkerMinSize).toDouble());
+        ui->comboBox_syncGroup->setCurrentIndex(ui->comboBox_syncGroup->findText(
+            cell(CameraColumn::SyncGroup).toString(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+        ui->comboBox_cameraMode->setCurrentIndex(ui->comboBox_cameraMode->findData(cell(CameraColumn::CameraModeData).toString()));
+        ui->comboBox_displayMode->setCurrentIndex(ui->comboBox_displayMode->findData(cell(CameraColumn::DisplayMode).toString()));
+    }
+    ui->horizontalSlider_displayIntensity->setValue(displayIntensity);
 }
 
 void CameraWdg::showEvent(QShowEvent *event)

@@ -174,6 +174,16 @@ private:
     bool m_hasMarkerModeFast = false;
     // Coupling of the two marker diameters; off while values are set.
     bool m_limitsActive = false;
+    // While the page shows what the controller or the table holds, its
+    // handlers write nothing: only the operator's edits reach the table.
+    bool m_filling = false;
+    struct Filling
+    {
+        explicit Filling(CameraWdg *page) : page(page), was(page->m_filling) { page->m_filling = true; }
+        ~Filling() { page->m_filling = was; }
+        CameraWdg *page;
+        bool was;
+    };
 };
 
 #endif

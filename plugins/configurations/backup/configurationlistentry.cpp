@@ -1,6 +1,8 @@
 #include "configurationlistentry.h"
 
 #include <QAbstractButton>
+#include <QItemSelectionModel>
+#include <QSet>
 #include <QStringList>
 #include <QTableWidget>
 
@@ -29,7 +31,12 @@ void updateSelectionButtons(QTableWidget *table, QAbstractButton *selectAll, QAb
 {
     if (table->columnCount() == 0)
         return;
-    const int rows = table->selectedItems().size() / table->columnCount();
+    // Rows, not items: a row may have cells without an item.
+    QSet<int> selected;
+    if (table->selectionModel())
+        for (const QModelIndex &index : table->selectionModel()->selectedIndexes())
+            selected.insert(index.row());
+    const int rows = selected.size();
     clearSelection->setEnabled(rows > 0);
     action->setEnabled(rows > 0);
     selectAll->setEnabled(rows < table->rowCount());

@@ -143,9 +143,11 @@ LockConfigDlg::LockConfigDlg(IOManager *io, QWidget *parent)
     setObjectName(QStringLiteral("LockConfigurationDialog"));
     setWindowTitle(tr("Lock configuration dialog"));
     setWhatsThis(tr("Lock configuration dialog"));
-    setFixedSize(350, 180);
+    setFixedSize(350, FixedHeight);
     label_configuration = new QLabel(this);
     label_configuration->setObjectName(QStringLiteral("label_configuration"));
+    // A long description goes on over more lines, not off the dialog.
+    label_configuration->setWordWrap(true);
     lineEdit_new_password =
         newField(this, "lineEdit_new_password", tr("Input a new password for the configuration"));
     lineEdit_new_password_repeat =
@@ -168,6 +170,9 @@ int LockConfigDlg::update_and_exec(QString config_id)
 {
     m_configId = config_id;
     label_configuration->setText(QStringLiteral("set password for configuration %1:").arg(descriptionOf(m_io, config_id)));
+    // As wide as ever; as high as the wrapped text needs.
+    if (layout() && layout()->hasHeightForWidth())
+        setFixedHeight(qMax(FixedHeight, layout()->totalHeightForWidth(width())));
     return exec();
 }
 

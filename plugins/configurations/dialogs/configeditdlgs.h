@@ -55,6 +55,7 @@ private slots:
     void on_pushButton_ok_clicked();
 
 private:
+    static constexpr int FixedHeight = 180;
     IOManager *m_io;
     QString m_configId;
     QValidator *m_validator;

@@ -149,6 +149,12 @@ void FileWriter::appendLine(const QString &line)
     m_report->appendLine(line);
 }
 
+void FileWriter::appendBytes(const QByteArray &line)
+{
+    m_report->setReportPath(m_path);
+    m_report->appendBytes(line);
+}
+
 bool FileWriter::failed() const
 {
     return m_report->appendFailed();
@@ -175,7 +181,7 @@ void FileWriter::appendLogPart(const QString &logPath, const QString &version)
         for (QByteArray &line : lines) {
             if (line.endsWith('\r'))
                 line.chop(1);
-            appendLine(QString::fromLatin1(line));
+            appendBytes(line);
         }
     }
     appendLine(centerInStars(QStringLiteral("<EOF> %1 - %2 <EOF>").arg(name, version), 80));

@@ -61,8 +61,9 @@ QString centerInStars(const QString &text, int width);
 // The first word of the front end's version line ("v2.14.1 2026-01-05|...").
 QString frontendVersion(const QString &versionLine);
 
-// Writes the file through the report writer's line appender, so the report
-// and the logs reach it the same way: Latin-1, opened for every line.
+// Writes the file through the report writer's line appender, opened for
+// every line: the report's lines in the locale's encoding, the logs' lines
+// byte for byte.
 class FileWriter
 {
 public:
@@ -74,6 +75,7 @@ public:
     void writeReportPart(const QString &version);
     void appendLogPart(const QString &logPath, const QString &version);
     void appendLine(const QString &line);
+    void appendBytes(const QByteArray &line);
     // Whether a line failed to reach the file since start().
     bool failed() const;
 

@@ -176,13 +176,20 @@ void ExportConfiguration::writeReport(const QString &path, bool showResult, bool
 // lines between its queries, and QFile's open costs several times as much.
 void ExportConfiguration::appendLine(const QString &line)
 {
+    // In the locale's encoding: controller texts were decoded as Latin-1,
+    // file paths and names may hold any character.
+    appendBytes(line.toLocal8Bit());
+}
+
+void ExportConfiguration::appendBytes(const QByteArray &line)
+{
     const QByteArray name = QFile::encodeName(reportPath);
     const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
         m_appendFailed = true;
         return;
     }
-    const QByteArray bytes = line.toLatin1() + '\n';
+    const QByteArray bytes = line + '\n';
     ssize_t written;
     do
         written = ::write(fd, bytes.constData(), size_t(bytes.size()));

@@ -73,11 +73,14 @@ public:
     // showResult, an information box names the file at the end.
     void writeReport(const QString &path, bool showResult, bool removeExisting);
 
-    // One line and its line end, appended to the report file, Latin-1 so
-    // that every byte of a controller text reaches the file unchanged. A
+    // One line and its line end, appended to the report file in the
+    // locale's encoding (controller texts are decoded as Latin-1 before). A
     // line that cannot be written is lost without a message; appendFailed()
     // tells whether that happened since resetAppendFailed().
     void appendLine(const QString &line);
+    // The same for a line whose bytes go to the file as they are (a copied
+    // log file's).
+    void appendBytes(const QByteArray &line);
     bool appendFailed() const { return m_appendFailed; }
     void resetAppendFailed() { m_appendFailed = false; }
 

@@ -40,9 +40,10 @@ HelpDialog::HelpDialog(QWidget *parent) : QDialog(parent, Qt::WindowTitleHint | 
     initFlatviewPictures();
     setObjectName(QStringLiteral("HelpDialog"));
     setWindowTitle(tr("Reflex Suppression Area Edit Mode Help"));
-    setFixedSize(570, 506);
-
     auto layout = new QVBoxLayout(this);
+    // Fixed, at the size its pictures and captions need: a smaller fixed
+    // size lays the pictures over each other and cuts the captions.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     auto headline = new QLabel(tr("Manual selection of the static reflex suppression areas using the") + QStringLiteral(" <b>")
                                    + tr("Edit Mode") + QStringLiteral("</b>:"),
                                this);

@@ -25,6 +25,10 @@ GLCanvas::GLCanvas(QWidget *parent) : QGLWidget(parent), m_body(new abcBody(this
     m_savedView = m_view;
     m_roomOrientation.setIdentity();
     setFocusPolicy(Qt::StrongFocus);
+    // Every right button event is the view's own (its menu, the rotation
+    // with Ctrl): none goes on to the dialog's "What's This?" menu, which
+    // would take the mouse from the drag.
+    setContextMenuPolicy(Qt::PreventContextMenu);
     connect(this, &GLCanvas::storeBodyRequest, this, &GLCanvas::saveCurrentBody);
     connect(m_body, &abcBody::bodyModified, this, &GLCanvas::bodyModified);
 }

@@ -23,12 +23,26 @@ namespace {
 
 const char kOk[] = "milvor2 ok";
 
+// The transformation as the controller receives it, rounded as the command
+// text rounds it: what it applied is what a discard has to undo.
+bsMatrix asSent(const bsMatrix &m)
+{
+    const auto rounded = [](double v, int decimals) { return QString::number(v, 'f', decimals).toDouble(); };
+    bsMatrix r = m;
+    for (int row = 0; row < 3; ++row) {
+        r.at(row, 3) = rounded(m.element(row, 3), 3);
+        for (int column = 0; column < 3; ++column)
+            r.at(row, column) = rounded(m.element(row, column), 8);
+    }
+    return r;
+}
+
 }
 
 bool BodyAdjustmentDialog::sendBodyTransform()
 {
     // The rotation sent is the one of the pose's quaternion.
-    const bsMatrix n = bsPose(m_canvas->bodyInverse()).toMatrix();
+    const bsMatrix n = asSent(bsPose(m_canvas->bodyInverse()).toMatrix());
     const QByteArray command = bodyTransformCommand(bodyType.toLatin1(), bodyIndex + 1, n);
     char reply[IOManager::TextSize] = {0};
     const int result = io->sendCommand(reply, "%s", command.constData());
@@ -37,8 +51,15 @@ bool BodyAdjustmentDialog::sendBodyTransform()
         report("Error: Unable to set body transformation");
         return false;
     }
+    // The controller moves the markers by each transformation in turn, so the
+    // later one goes on the left: its inverse then restores any order.
     if (listIndex >= 0 && listIndex < appliedTransforms.size())
-        appliedTransforms[listIndex] = appliedTransforms[listIndex] * n;
+        appliedTransforms[listIndex] = n * appliedTransforms[listIndex];
+    // A saved marker set of this body follows it into the new coordinates,
+    // so that Undo and a discard put back the markers as they are now.
+    if (!markerBackup.isEmpty() && markerBackup.type == bodyType.toLatin1() && markerBackup.number == bodyIndex + 1)
+        for (bsVector &p : markerBackup.positions)
+            p = n.transformPoint(p);
     return true;
 }
 
@@ -104,19 +125,24 @@ void BodyAdjustmentDialog::on_ok_button_clicked()
 void BodyAdjustmentDialog::reject()
 {
     const bool modified = m_canvas->isBodyLoaded() && m_canvas->isBodyModified();
-    if (changedBodies.contains(true) || modified) {
+    const bool discard = changedBodies.contains(true) || modified;
+    if (discard) {
         QMessageBox box(QMessageBox::Warning, tr("Body Adjustment"), tr("Discard the changes for all bodies?"),
                         QMessageBox::Yes | QMessageBox::No, this);
         box.setDefaultButton(QMessageBox::No);
         if (box.exec() != QMessageBox::Yes)
             return;
-        revertAppliedTransforms();
-        saveViewAndResetBody();
     }
-    // The deleted marker goes back only now that the dialog really closes.
+    // The deleted marker goes back only now that the dialog really closes,
+    // and before the transformations are undone: the saved set is in the
+    // body's present coordinates and moves back with the others.
     if (markerDeleted && !markerBackup.isEmpty())
         writeMarkerSet(markerBackup);
     markerDeleted = false;
+    if (discard) {
+        revertAppliedTransforms();
+        saveViewAndResetBody();
+    }
     restoreHovrikMultiUser();
     QDialog::reject();
     finishClosing();

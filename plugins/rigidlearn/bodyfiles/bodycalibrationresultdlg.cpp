@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTableWidgetItem>
 #include <QVector>
 
@@ -89,6 +91,8 @@ BodyCalibrationResultDlg::BodyCalibrationResultDlg(IOManager *io, QWidget *paren
     ui->tableWidget_marDist->setHorizontalHeaderLabels({tr("Marker"), tr("Marker"), tr("Distance [mm]"), tr("Delta [mm]")});
     ui->tableWidget_marDist->setRowCount(1);
     fixHeaders(ui->tableWidget_marDist);
+    // The marker table's columns share its width equally.
+    ui->tableWidget_marker->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
 
     ui->tableWidget_em->setColumnCount(5);
     ui->tableWidget_em->setHorizontalHeaderLabels({tr("Marker"), tr("x"), tr("y"), tr("z"), tr("Angle [deg]")});
@@ -220,6 +224,10 @@ void BodyCalibrationResultDlg::on_pushButton_showDetails_clicked()
         fillDetailTables();
         ui->tabWidget->show();
         ui->pushButton_showDetails->setText(tr("Hide &details"));
+        // The form's fixed minimum width keeps the layout from widening the
+        // dialog: widen it here to what the detail tables need.
+        layout()->activate();
+        setMinimumWidth(qMax(minimumWidth(), layout()->minimumSize().width()));
     } else {
         ui->tableWidget_marker->setMaximumHeight(10000);
         ui->tabWidget->hide();
@@ -253,6 +261,15 @@ void BodyCalibrationResultDlg::fillDistanceTable()
     table->setColumnWidth(2, 110);
     table->setColumnWidth(3, 110);
     table->horizontalHeader()->setStretchLastSection(true);
+    // Every column at least as wide as its title, and the table as wide as
+    // its columns: the dialog grows rather than cut "Delta [mm]".
+    QHeaderView *header = table->horizontalHeader();
+    int width = 2 * table->frameWidth() + table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+    for (int c = 0; c < table->columnCount(); ++c) {
+        table->setColumnWidth(c, qMax(table->columnWidth(c), header->sectionSizeHint(c)));
+        width += table->columnWidth(c);
+    }
+    table->setMinimumWidth(width);
 }
 
 void BodyCalibrationResultDlg::fillVectorTable(bool emission)
@@ -296,12 +313,9 @@ void BodyCalibrationResultDlg::keyPressEvent(QKeyEvent *event)
 
 void BodyCalibrationResultDlg::resizeEvent(QResizeEvent *event)
 {
+    // The columns share the width equally (their header's stretch mode),
+    // also while the details are hidden and the tables have no size yet.
     QDialog::resizeEvent(event);
-    for (QTableWidget *table : {ui->tableWidget_marker, ui->tableWidget_marDist}) {
-        const int columns = table->columnCount();
-        for (int c = 0; c < columns - 1; ++c)
-            table->setColumnWidth(c, table->width() / columns - 1);
-    }
 }
 
 void BodyCalibrationResultDlg::accept()

@@ -11,6 +11,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include <algorithm>
+
 // The pictures live in this static library; the linker keeps them only when
 // something names their initialiser.
 static void initBodyTabPictures()
@@ -236,9 +238,13 @@ void BodyTypeAdministrationTab::updateSpinBox(const QString &type)
     QSpinBox *spin = types.value(type).spinBox;
     if (!spin)
         return;
+    // Showing the count never writes it: a maximum that failed or lies
+    // below the bodies present would otherwise delete bodies.
+    const QSignalBlocker quiet(spin);
+    const int count = types.value(type).rows.size();
     spin->setMinimum(0);
-    spin->setMaximum(readMaxNumber(type));
-    spin->setValue(types.value(type).rows.size());
+    spin->setMaximum(std::max(readMaxNumber(type), count));
+    spin->setValue(count);
 }
 
 void BodyTypeAdministrationTab::readBody(const QString &type, int row)

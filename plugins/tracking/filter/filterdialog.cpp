@@ -7,6 +7,8 @@
 #include "trackingsupport.h"
 #include "ui_filterdialog.h"
 
+#include <algorithm>
+
 using tracking::protocolAtLeast;
 using tracking::withoutDoubleQuotes;
 
@@ -63,6 +65,7 @@ void FilterDialog::readStrengthLimits()
         minimum = 0;
     if (ioManager->getDouble(&maximum, "filter6d limit strength_max") != 0)
         maximum = 0;
+    strengthLimits = {minimum, maximum};
     ui->doubleSpinBox_strength->setMinimum(minimum);
     ui->doubleSpinBox_strength->setMaximum(maximum);
 }
@@ -74,8 +77,9 @@ void FilterDialog::readPredictionLimits()
         minimum = 0;
     if (ioManager->getDouble(&maximum, "filter6d limit prediction_max") != 0)
         maximum = 0;
-    ui->spinBox_prediction->setMinimum(tracking::secondsToMilliseconds(minimum));
-    ui->spinBox_prediction->setMaximum(tracking::secondsToMilliseconds(maximum));
+    predictionLimits = {tracking::secondsToMilliseconds(minimum), tracking::secondsToMilliseconds(maximum)};
+    ui->spinBox_prediction->setMinimum(predictionLimits.first);
+    ui->spinBox_prediction->setMaximum(predictionLimits.second);
 }
 
 void FilterDialog::readModeTable()
@@ -256,12 +260,12 @@ void FilterDialog::readEnabled()
 {
     const QString body = currentBody();
     if (body.isEmpty()) {
-        ui->checkBox_active->setChecked(false);
+        silently([&] { ui->checkBox_active->setChecked(false); });
         return;
     }
     char reply[IOManager::TextSize] = "";
     const int result = ioManager->getString(reply, "body filter6d_enabled %s", body.toLatin1().constData());
-    ui->checkBox_active->setChecked(result == 0 && qstrcmp(reply, "yes") == 0);
+    silently([&] { ui->checkBox_active->setChecked(result == 0 && qstrcmp(reply, "yes") == 0); });
     updateActiveVisibility();
 }
 
@@ -301,9 +305,8 @@ void FilterDialog::readPreset()
         ui->comboBox_preset->setEnabled(false);
         return;
     }
-    // With the handlers as they are: a selection this read changes is sent
-    // back to the controller.
-    ui->comboBox_preset->setCurrentIndex(ui->comboBox_preset->findData(QString::fromLatin1(reply)));
+    // What the controller holds is shown, never sent back.
+    silently([&] { ui->comboBox_preset->setCurrentIndex(ui->comboBox_preset->findData(QString::fromLatin1(reply))); });
     ui->comboBox_preset->setEnabled(ui->checkBox_active->isChecked());
 }
 
@@ -371,7 +374,12 @@ void FilterDialog::readStrength()
         report("Error: Unable to get filter 6d strength for body %1", body);
         strength = 0;
     }
-    ui->doubleSpinBox_strength->setValue(strength);
+    // The limits grow to hold the body's value: a clamped one would be sent
+    // when the operator merely leaves the field.
+    QDoubleSpinBox *spin = ui->doubleSpinBox_strength;
+    spin->setRange(std::min(strengthLimits.first, strength), std::max(strengthLimits.second, strength));
+    spin->setValue(strength);
+    shownStrength = spin->value();
     updateStrengthControls();
 }
 
@@ -396,7 +404,11 @@ void FilterDialog::readPrediction()
         report("Error: Unable to get filter 6d prediction for body %1", body);
         seconds = 0;
     }
-    ui->spinBox_prediction->setValue(tracking::secondsToMilliseconds(seconds));
+    QSpinBox *spin = ui->spinBox_prediction;
+    const int milliseconds = tracking::secondsToMilliseconds(seconds);
+    spin->setRange(std::min(predictionLimits.first, milliseconds), std::max(predictionLimits.second, milliseconds));
+    spin->setValue(milliseconds);
+    shownPrediction = spin->value();
     ui->spinBox_prediction->setEnabled(presetEditable());
 }
 
@@ -467,8 +479,10 @@ void FilterDialog::on_comboBox_preset_currentIndexChanged(int index)
 void FilterDialog::on_doubleSpinBox_strength_editingFinished()
 {
     const QString body = currentBody();
-    if (!handlersArmed || body.isEmpty())
+    // Leaving the field without a change sends nothing.
+    if (!handlersArmed || body.isEmpty() || ui->doubleSpinBox_strength->value() == shownStrength)
         return;
+    shownStrength = ui->doubleSpinBox_strength->value();
     if (ioManager->setParameter("body filter6d_strength %s %f", body.toLatin1().constData(),
                                 ui->doubleSpinBox_strength->value())
         != 0)
@@ -478,8 +492,9 @@ void FilterDialog::on_doubleSpinBox_strength_editingFinished()
 void FilterDialog::on_spinBox_prediction_editingFinished()
 {
     const QString body = currentBody();
-    if (!handlersArmed || body.isEmpty())
+    if (!handlersArmed || body.isEmpty() || ui->spinBox_prediction->value() == shownPrediction)
         return;
+    shownPrediction = ui->spinBox_prediction->value();
     if (ioManager->setParameter("body filter6d_prediction %s %f", body.toLatin1().constData(),
                                 ui->spinBox_prediction->value() / 1000.0)
         != 0)

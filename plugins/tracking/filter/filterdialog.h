@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 
 class IOManager;
@@ -95,6 +96,12 @@ private:
     IOManager *ioManager;
     BackendVersions *backendVersions;
     bool handlersArmed = false;
+    // The controller's limits, and the values the fields showed last: only
+    // a value the operator changed is sent.
+    QPair<double, double> strengthLimits{0, 0};
+    QPair<int, int> predictionLimits{0, 0};
+    double shownStrength = 0;
+    int shownPrediction = 0;
     QMap<QString, bool> bodyHasInertialSensor;
     QList<PresetEntry *> presetTable;
     bool configLocked = false;

@@ -1,6 +1,7 @@
 #include "dialogfixture.h"
 #include "camerawdg.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -73,6 +74,70 @@ private slots:
         f.sim.clearReceived();
         QCOMPARE(f.open({}, "btnOk"), 1);
         QCOMPARE(f.settings(), QStringList());
+    }
+
+    // A flash intensity above an unreadable or smaller maximum is shown as
+    // it is, and OK without an edit still sends nothing (no flash off).
+    void okWithoutEditKeepsFlashAboveItsMaximum_data()
+    {
+        QTest::addColumn<bool>("compact");
+        QTest::addColumn<QString>("maximum");   // empty: unreadable
+        QTest::newRow("table, maximum unreadable") << false << "";
+        QTest::newRow("table, maximum below") << false << "100";
+        QTest::newRow("compact, maximum unreadable") << true << "";
+        QTest::newRow("compact, maximum below") << true << "100";
+    }
+
+    void okWithoutEditKeepsFlashAboveItsMaximum()
+    {
+        QFETCH(bool, compact);
+        QFETCH(QString, maximum);
+        DialogFixture f;
+        if (compact)
+            f.versions.model = QStringLiteral("ZENTIQ");
+        SimCameraSystem system = compact ? compactCameraSystem() : quietCameras(2);
+        for (SimCamera &c : system.cameras) {
+            c.flash = QStringLiteral("200");
+            c.maxFlash = maximum;
+        }
+        QVERIFY(f.build(system));
+        f.sim.clearReceived();
+        int shown = -1;
+        QCOMPARE(f.open(
+                     [&](CameraSettingsDlg &) {
+                         if (compact) {
+                             shown = child<QSpinBox>(*f.dialog, "spinBox_lct_flash_intensity")->value();
+                         } else {
+                             f.tabs()->setCurrentIndex(1);
+                             shown = f.onPage<QSpinBox>(0, "spinBox")->value();
+                             f.tabs()->setCurrentIndex(0);
+                         }
+                     },
+                     "btnOk"),
+                 1);
+        QCOMPARE(shown, 200);
+        QCOMPARE(f.settings(), QStringList());
+    }
+
+    // The overview and a camera page show every text whole.
+    void textsShownWhole()
+    {
+        DialogFixture f;
+        QVERIFY(f.build(quietCameras(3)));
+        QStringList clipped;
+        bool saved = false;
+        QCOMPARE(f.open([&](CameraSettingsDlg &dlg) {
+                     clipped << clippedTexts(&dlg);
+                     saved = saveScreenshot(&dlg, "camerasettings");
+                     f.tabs()->setCurrentIndex(1);
+                     clipped << clippedTexts(&dlg);
+                     saveScreenshot(&dlg, "camerasettings-page");
+                     f.tabs()->setCurrentIndex(0);
+                 }),
+                 0);
+        clipped.removeDuplicates();
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saved);
     }
 
     // Each edit on a page sends exactly its setting; what was edited back

@@ -244,20 +244,24 @@ private slots:
         QCOMPARE(f.setsReceived("camera display_mark"), marks);
     }
 
-    // Reading moves the display intensity slider from 0: once the row is in
-    // place the page sends the value it read back, once.
-    void readValueGoesBackOnce()
+    // Reading moves the display intensity slider from 0; what was read is
+    // shown and never sent back.
+    void readValueIsNotSentBack()
     {
         PageFixture f;
         SimCamera c;
         c.displayIntensity = QStringLiteral("0.2");
         QVERIFY(f.start(oneCamera(c)));
-        f.readPage(0);
-        QTRY_COMPARE(f.setsReceived("camera display_intensity"),
-                     QStringList{"milvor2 set camera display_intensity c01 0.200000"});
+        CameraWdg *page = f.readPage(0);
+        QCOMPARE(child<QSlider>(*page, "horizontalSlider_displayIntensity")->value(), 20);
+        // Longer than the page waits before it sends a change.
+        QTest::qWait(800);
+        QCOMPARE(f.setsReceived("camera display_intensity"), QStringList());
     }
 
     // Steps less than 500 ms apart: one command, about 500 ms after the last.
+    // The steps follow each other at once, so a loaded machine cannot space
+    // them beyond the wait; only the display intensity sets are counted.
     void displayIntensityIsSentAfterTheLastStep()
     {
         PageFixture f;
@@ -269,27 +273,27 @@ private slots:
         f.tabs->setCurrentWidget(page);
         auto slider = child<QSlider>(*page, "horizontalSlider_displayIntensity");
         QCOMPARE(slider->value(), 20);
-        // The value read goes back first (readValueGoesBackOnce).
-        QTRY_COMPARE(f.setsReceived("camera display_intensity").size(), 1);
 
-        const int before = f.sim.received().size();
-        QDateTime lastStep;
-        QTimer stepper;
-        QObject::connect(&stepper, &QTimer::timeout, [&] {
-            slider->setValue(qMin(35, slider->value() + 3));
-            lastStep = QDateTime::currentDateTime();
-            if (slider->value() == 35)
-                stepper.stop();
-        });
-        stepper.start(100);
-        QTRY_VERIFY(!stepper.isActive());
-        QTRY_VERIFY_WITH_TIMEOUT(!receivedSince(f.sim, before).isEmpty(), 5000);
+        const auto intensitySets = [&] {
+            QList<ControllerSim::Received> out;
+            for (const ControllerSim::Received &r : f.sim.received())
+                if (r.text.startsWith("milvor2 set camera display_intensity"))
+                    out << r;
+            return out;
+        };
+        QCOMPARE(intensitySets().size(), 0);
+        for (int value = 23; value <= 35; value += 3)
+            slider->setValue(value);
+        const QDateTime lastStep = QDateTime::currentDateTime();
+        QTRY_COMPARE_WITH_TIMEOUT(intensitySets().size(), 1, 5000);
+        // Nothing more follows the one command.
+        QTest::qWait(700);
 
-        const QList<ControllerSim::Received> sent = receivedSince(f.sim, before);
+        const QList<ControllerSim::Received> sent = intensitySets();
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().text, QByteArray("milvor2 set camera display_intensity c01 0.350000"));
         const qint64 after = lastStep.msecsTo(sent.first().time);
-        QVERIFY2(after >= 450 && after < 2000, qPrintable(QString::number(after)));
+        QVERIFY2(after >= 450, qPrintable(QString::number(after)));
         QCOMPARE(f.cell(0, CameraColumn::DisplayIntensity).toInt(), 35);
         QVERIFY(f.model.isChanged(0, CameraColumn::DisplayIntensity));
     }

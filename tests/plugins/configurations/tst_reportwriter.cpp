@@ -8,6 +8,7 @@
 #include "simareas.h"
 
 #include <QDir>
+#include <QTextCodec>
 
 class TestReportWriter : public QObject
 {
@@ -131,9 +132,24 @@ private slots:
         QVERIFY(f.lines().contains("gpu_name                      | X"));
     }
 
-    // Every byte of a controller text reaches the file as it came.
-    void controllerTextsKeepTheirBytes()
+    // Controller texts are Latin-1; the file is in the locale's encoding,
+    // and so is the file's own name in its header.
+    void textsAreWrittenInTheLocalesEncoding_data()
     {
+        QTest::addColumn<QByteArray>("codec");
+        QTest::addColumn<QByteArray>("controller");
+        QTest::addColumn<QByteArray>("fileName");   // empty: a Latin-1 name cannot hold it
+        QTest::newRow("Latin-1 locale") << QByteArray("ISO-8859-1") << QByteArray("r\xe4um-\xb5")
+                                        << QByteArray();
+        QTest::newRow("UTF-8 locale") << QByteArray("UTF-8") << QByteArray("r\xc3\xa4um-\xc2\xb5")
+                                      << QByteArray("\xc5\x81\xc3\xb3" "d\xc5\xba");
+    }
+    void textsAreWrittenInTheLocalesEncoding()
+    {
+        QFETCH(QByteArray, codec);
+        QFETCH(QByteArray, controller);
+        QFETCH(QByteArray, fileName);
+        QTextCodec::setCodecForLocale(QTextCodec::codecForName(codec));
         ReportFixture f;
         f.sim->setParameter("system hostname", QString::fromLatin1("r\xe4um-\xb5"));
         QVERIFY(f.start());
@@ -141,8 +157,20 @@ private slots:
             QString type;
             r.writeOverviewLines(&type);
         });
-        QVERIFY(f.bytes().startsWith("Controller   : r\xe4um-\xb5, S/N 10427, v2.14.1\n"));
+        const QByteArray overview = f.bytes();
+        const QString name = QString::fromUtf8("\xc5\x81\xc3\xb3" "d\xc5\xba");
+        f.report->setReportPath(f.dir.filePath(name + ".txt"));
+        f.report->appendLine(QStringLiteral("File name      : ") + name);
+        QFile named(f.dir.filePath(name + ".txt"));
+        const bool opened = named.open(QIODevice::ReadOnly);
+        const QByteArray header = named.readAll();
+        QTextCodec::setCodecForLocale(nullptr);
+        QVERIFY(overview.startsWith("Controller   : " + controller + ", S/N 10427, v2.14.1\n"));
         QCOMPARE(lines.size(), 4);
+        if (!fileName.isEmpty()) {
+            QVERIFY(opened);
+            QCOMPARE(header, "File name      : " + fileName + "\n");
+        }
     }
 
     void appendLineWritesOneLineAndRecordsFailures()

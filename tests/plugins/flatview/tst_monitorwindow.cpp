@@ -1,8 +1,11 @@
 #include "monitorfixture.h"
 
 #include "cameranode.h"
+#include "helpdialog.h"
 #include "testmain.h"
+#include "textfit.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -13,6 +16,28 @@ class TestMonitorWindow : public QObject
 
 private slots:
     void init() { removePreferences(); }
+
+    // The edit-mode help shows each picture beside the others and every
+    // caption whole.
+    void helpShowsEveryTextWhole()
+    {
+        HelpDialog help;
+        help.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        const QStringList clipped = clippedTexts(&help);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QList<QRect> pictures;
+        for (QLabel *label : help.findChildren<QLabel *>()) {
+            if (!label->isVisible())
+                continue;
+            const QRect r(label->mapTo(&help, QPoint(0, 0)), label->size());
+            for (const QRect &other : qAsConst(pictures))
+                QVERIFY2(!r.intersects(other), qPrintable(label->text()));
+            pictures << r;
+        }
+        QCOMPARE(pictures.size(), 12);
+        QVERIFY(saveScreenshot(&help, "monitoreditmodehelp"));
+    }
 
     void sliderExchange()
     {

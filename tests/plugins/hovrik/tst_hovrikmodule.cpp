@@ -70,9 +70,14 @@ private slots:
         QCOMPARE(title, QString("Hovrik Settings"));
         QCOMPARE(rows, 1);
 
+        module->releaseModuleGui();
+        // Asked again, the module builds a new dialog and display.
+        const QList<ModuleMenuEntry *> again = module->menuEntries();
+        QCOMPARE(again.size(), 2);
+        QVERIFY(again.at(0)->widget && again.at(1)->widget);
+        QCOMPARE(again.at(0)->menuTitle, QString("&Settings"));
         module->aboutToShutdown();
         module->releaseModuleGui();
-        QCOMPARE(module->menuEntries(), QList<ModuleMenuEntry *>());
         QVERIFY(loader.unload());
     }
 

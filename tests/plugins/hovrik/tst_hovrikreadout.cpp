@@ -1,6 +1,7 @@
 #include "hovrikfixture.h"
 #include "hovrikreadout.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -59,6 +60,27 @@ private slots:
         QCOMPARE(cellText(d.table, 0, HovrikReadout::ColumnJoystickX), QString("-1.00"));
         QCOMPARE(cellText(d.table, 0, HovrikReadout::ColumnJoystickY), QString("0.00"));
         QCOMPARE(cellText(d.table, 0, HovrikReadout::ColumnRx), QString("0.00"));
+    }
+
+    // Positions and angles of five digits show whole, with their titles.
+    void largeValuesShowWhole()
+    {
+        HovrikFixture f;
+        setHovrikBodies(f.sim, {Radio417});
+        f.sim.setParameter("output active chmon 6df", "yes");
+        SimHovrikDevice device;
+        device.position[0] = -12345.67;
+        device.position[1] = 23456.78;
+        device.position[2] = -34567.89;
+        setReadoutLines(f.sim, "6df", {simHovrikOldLine({device})});
+        f.sim.setParameter("output active chmon 6df2", "no");
+        QVERIFY(f.start());
+        Display d(f);
+        QVERIFY(f.startMeasurement());
+        QTRY_COMPARE(cellText(d.table, 0, HovrikReadout::ColumnX + 2), QString("-34567.89"));
+        const QStringList clipped = clippedTexts(d.table);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saveScreenshot(&d.widget, "hovrikdisplay"));
     }
 
     void buttonColumnsFollowTheLargestDevice_data()

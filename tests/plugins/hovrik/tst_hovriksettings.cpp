@@ -2,6 +2,7 @@
 #include "hovriksettingsdlg.h"
 #include "modalanswerer.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -246,10 +247,9 @@ private slots:
         QTest::addColumn<int>("position");
         QTest::addColumn<QStringList>("writes");
         QTest::newRow("maxima 4 and 8 at 2 and 4") << QList<int>{4, 8} << QList<int>{2, 4} << 44 << QStringList();
+        // The slider stands at 0 without meaning it: each body keeps its own.
         QTest::newRow("maxima 4 and 8 at 2 and 2: no common position")
-            << QList<int>{4, 8} << QList<int>{2, 2} << 0
-            << QStringList{"milvor2 set hovrik target_flash_intensity b01 0",
-                           "milvor2 set hovrik target_flash_intensity b02 0"};
+            << QList<int>{4, 8} << QList<int>{2, 2} << 0 << QStringList();
         QTest::newRow("one body, maximum 4 at 4") << QList<int>{4} << QList<int>{4} << 88 << QStringList();
     }
     void flashIntensitySlider()
@@ -289,6 +289,53 @@ private slots:
         // The modulated-flash check ran and found camera 2 flashing modulated.
         QVERIFY(f.sim.commands().contains("milvor2 get camera modulated_flash c02"));
         QVERIFY(!f.sim.commands().contains("milvor2 get camera modulated_flash c03"));
+    }
+
+    // Sync groups above the smallest maximum and a number of Hovriks above
+    // the maximum: an untouched OK writes no target setting and no number.
+    void okUntouchedWithValuesBeyondTheMaxima()
+    {
+        HovrikFixture f;
+        setHovrikBodies(f.sim, {QString(Radio417), QString(Radio9021)});
+        for (int i = 0; i < 2; ++i) {
+            SimHovrikTargets t;
+            t.maxSyncGroups = i == 0 ? 2 : 4;
+            t.syncGroups = 3;
+            t.maxFlashIntensity = 8;
+            t.flashIntensity = 5;
+            setHovrikTargets(f.sim, i + 1, t);
+        }
+        f.sim.setParameter("hovrik max_number_of_devices", "1");
+        QVERIFY(f.start());
+        HovrikSettingsDlg dialog(f.io.get(), nullptr, &f.versions);
+        runDialog(dialog, [&](QWidget *d) {
+            f.sim.clearReceived();
+            child<QPushButton>(d, "pushButton_ok")->click();
+        });
+        QStringList writes;
+        for (const QString &set : f.sets())
+            if (set.contains("target_") || set.contains("number_of_devices"))
+                writes << set;
+        QCOMPARE(writes, QStringList());
+        QCOMPARE(f.sim.parameter("hovrik number_of_devices"), QString("2"));
+    }
+
+    // Every text of the dialog shows whole.
+    void textsShownWhole()
+    {
+        HovrikFixture f;
+        setHovrikBodies(f.sim, {QString(Radio417), QString(Radio9021)});
+        QVERIFY(f.start());
+        HovrikSettingsDlg dialog(f.io.get(), nullptr, &f.versions);
+        QStringList clipped;
+        bool saved = false;
+        runDialog(dialog, [&](QWidget *d) {
+            clipped = clippedTexts(d);
+            saved = saveScreenshot(d, "hovriksettings");
+            child<QPushButton>(d, "pushButton_cancel")->click();
+        });
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saved);
     }
 
     void oldOutputFormatOnOk_data()

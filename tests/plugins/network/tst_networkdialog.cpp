@@ -5,6 +5,7 @@
 #include "networkdialog.h"
 #include "outputfixture.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -77,6 +78,52 @@ private slots:
         QVERIFY(routerBoxEnabled);   // a channel is active
         QCOMPARE(f.sets(), activeFlags("01000"));
         QVERIFY(answerer.boxes().isEmpty());
+    }
+
+    // Values the operator could not type (a port below 1024, a divisor
+    // above 10) are shown as they are and never sent back on an untouched OK.
+    void okUnchangedKeepsValuesOutsideTheRanges()
+    {
+        OutputFixture f;
+        setOutputChannel(f.sim, 3, "udp 10.0.0.7 514", true, 20);
+        setOutputChannel(f.sim, 4, "udp 10.0.0.8 0", true, 1);
+        QVERIFY(f.start());
+        NetworkDialog dialog(nullptr, f.io.get(), &f.versions);
+        ModalAnswerer answerer;
+        int shownPort = -1;
+        int shownDivisor = -1;
+        const int result = open(dialog, answerer, [&] {
+            f.sim.clearReceived();
+            auto page = qobject_cast<ChannelWidget *>(dialog.tabWidget()->widget(2));
+            shownPort = child<QSpinBox>(page, "spinBox_port")->value();
+            shownDivisor = child<QSpinBox>(page, "spinBox_sendDataDivisor")->value();
+            pressOk(dialog);
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(shownPort, 514);
+        QCOMPARE(shownDivisor, 20);
+        QCOMPARE(f.sets(), activeFlags("00110"));
+        QCOMPARE(f.sim.parameter("output net ch03"), QStringLiteral("udp 10.0.0.7 514"));
+        QCOMPARE(f.sim.parameter("output net_divisor ch03"), QStringLiteral("20"));
+    }
+
+    // Every text of the dialog and its first channel page shows whole.
+    void textsShownWhole()
+    {
+        OutputFixture f;
+        setOutputChannel(f.sim, 1, "udp 10.0.0.7 6000", true);
+        QVERIFY(f.start());
+        NetworkDialog dialog(nullptr, f.io.get(), &f.versions);
+        ModalAnswerer answerer;
+        QStringList clipped;
+        bool saved = false;
+        open(dialog, answerer, [&] {
+            clipped = clippedTexts(&dialog);
+            saved = saveScreenshot(&dialog, "outputsettings");
+            child<QPushButton>(&dialog, "pushButton_cancel")->click();
+        });
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saved);
     }
 
     void noRouterBelow14()

@@ -51,6 +51,50 @@ private slots:
         QCOMPARE(receiver.take(), (QList<QByteArray>{"fr 100\r\n6d 1 [0 1.000]\r\n", "fr 102\r\n6d 0\r\n"}));
     }
 
+    // A full queue drops its oldest line; the frame that line belonged to
+    // is dropped whole and never merges with the next one.
+    void droppedLineDropsItsFrame_data()
+    {
+        QTest::addColumn<int>("taken");   // lines the worker took before the flood
+        QTest::newRow("frame start dropped") << 2;
+        QTest::newRow("line inside a frame dropped") << 1;
+    }
+    void droppedLineDropsItsFrame()
+    {
+        QFETCH(int, taken);
+        // One line more than the queue holds: exactly one is dropped.
+        QList<QByteArray> lines;
+        for (int i = 1; lines.size() < taken + ChannelAsRouter::MaxPendingLines + 1; ++i)
+            lines << "fr " + QByteArray::number(i) << "6d " + QByteArray::number(i) + " [0 1.000]";
+        lines = lines.mid(0, taken + ChannelAsRouter::MaxPendingLines + 1);
+        RouterFrame frame;
+        frame.reset("fr");
+        QList<QByteArray> sent;
+        const RouterFrame::Send send = [&](const QByteArray &datagram) { sent << datagram; };
+        const auto lineOf = [](const QByteArray &text) {
+            return ChannelAsRouter::PendingLine{text.left(text.indexOf(' ')), text};
+        };
+        ChannelAsRouter::PendingQueue queue;
+        // The worker has taken the first lines; the rest floods the queue.
+        for (int i = 0; i < taken; ++i)
+            ChannelAsRouter::forwardLine(frame, lineOf(lines.at(i)), 1, send);
+        for (int i = taken; i < lines.size(); ++i)
+            queue.push(lineOf(lines.at(i)));
+        QCOMPARE(queue.size(), int(ChannelAsRouter::MaxPendingLines));
+        ChannelAsRouter::PendingLine pending;
+        while (queue.take(&pending))
+            ChannelAsRouter::forwardLine(frame, pending, 1, send);
+        QVERIFY(!sent.isEmpty());
+        for (const QByteArray &datagram : sent) {
+            const QList<QByteArray> parts = datagram.split('\n');
+            // "fr N" and "6d N" of one frame, nothing more.
+            QCOMPARE(parts.size(), 3);
+            const QByteArray number = parts.at(0).mid(3).trimmed();
+            QCOMPARE(parts.at(0), "fr " + number + "\r");
+            QCOMPARE(parts.at(1), "6d " + number + " [0 1.000]\r");
+        }
+    }
+
     // Only a measurement start resets the frame; switching on starts afresh.
     void resetStartsTheNextFrameWithTheNextLine()
     {

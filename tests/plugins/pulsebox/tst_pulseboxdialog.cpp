@@ -1,5 +1,6 @@
 #include "pulseboxfixture.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -298,6 +299,65 @@ private slots:
         });
         QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(f.commandsBesidesPoll(), QStringList());
+    }
+
+    // What the card runs at lies outside the ranges the controller gives:
+    // shown as it is, sent back unchanged with the next edit, never clamped.
+    void valuesOutsideTheRangesAreKept_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("divisor above its maximum") << "video" << "milvor2 set pulsebox external_divisor d01 7";
+        QTest::newRow("frequency above its maximum")
+            << "internal" << "milvor2 set pulsebox internal_frequency d01 150.000000";
+    }
+    void valuesOutsideTheRangesAreKept()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, sent);
+        PulseboxFixture f;
+        f.card.source = source;
+        f.card.externalDivisor = QStringLiteral("7");
+        f.card.maxExternalDivisor = QStringLiteral("4");
+        f.card.internalFrequency = QStringLiteral("150.000000");
+        QVERIFY(f.start());
+        QStringList untouched;
+        f.open([&](QWidget *modal) {
+            f.sim.clearReceived();
+            ModalAnswerer::pressButton(modal, "pushButton_Ok");
+        });
+        untouched = f.commandsBesidesPoll();
+        QCOMPARE(untouched, QStringList());
+        int divisor = -1;
+        double frequency = -1;
+        f.open([&](QWidget *modal) {
+            divisor = child<QSpinBox>(modal, "spinBox_externalDivisor")->value();
+            frequency = child<QDoubleSpinBox>(modal, "doubleSpinBox_frequency")->value();
+            editDelay(modal, 0, 400);
+            f.sim.clearReceived();
+            ModalAnswerer::pressButton(modal, "pushButton_Ok");
+        });
+        if (source == QLatin1String("video"))
+            QCOMPARE(divisor, 7);
+        else
+            QCOMPARE(frequency, 150.0);
+        QVERIFY2(f.commandsBesidesPoll().contains(sent), qPrintable(f.commandsBesidesPoll().join('\n')));
+    }
+
+    // Every text of the dialog shows whole.
+    void textsShownWhole()
+    {
+        PulseboxFixture f;
+        QVERIFY(f.start());
+        QStringList clipped;
+        bool saved = false;
+        f.open([&](QWidget *modal) {
+            clipped = clippedTexts(modal);
+            saved = saveScreenshot(modal, "syncsettings");
+            ModalAnswerer::pressButton(modal, "pushButton_2");
+        });
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saved);
     }
 
     void okWithANamedMode()

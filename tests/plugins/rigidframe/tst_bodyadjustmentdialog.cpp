@@ -5,7 +5,10 @@
 #include "recording.h"
 #include "testmain.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -39,6 +42,23 @@ QImage stateImage(const char *resource)
 {
     return iconImage(QPixmap(resource).scaled(18, 18, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
+
+// Counts (and eats) the events of one type that reach a widget.
+struct EventCounter : QObject
+{
+    EventCounter(QWidget *watched, QEvent::Type type) : watched(watched), type(type) { watched->installEventFilter(this); }
+    ~EventCounter() override { watched->removeEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != type)
+            return false;
+        ++count;
+        return true;
+    }
+    QWidget *watched;
+    QEvent::Type type;
+    int count = 0;
+};
 
 const QRegularExpression kTransform(
     "^milvor2 body transform (standard|hovrik) b\\d\\d( -?\\d+\\.\\d{3}){3}( -?\\d+\\.\\d{8}){9}$");
@@ -535,6 +555,114 @@ private slots:
         QVERIFY(BodyAdjustRig::near(rig.markerValues("standard b03"), b3, 0.0005));
         // The deleted marker is back on its own body.
         QVERIFY(BodyAdjustRig::near(rig.markerValues("standard b02"), a2, 0.0005));
+    }
+
+    // Whatever was applied, deleted, undone or redone on whichever body,
+    // discarding leaves every body's markers as they were at opening.
+    // Steps: "body N" shows standard body N; "cog", "marker k" (origin to
+    // marker k), "duebody" edit; "apply"; "del k" deletes marker k; "undo";
+    // "redo". The dialog is then cancelled and the discard confirmed.
+    void discardRestoresTheMarkers_data()
+    {
+        QTest::addColumn<QString>("steps");
+        QTest::newRow("apply, delete") << "body 2; cog; apply; del 0";
+        QTest::newRow("two transforms that do not commute") << "body 2; duebody; apply; cog; apply";
+        QTest::newRow("delete, apply, undo") << "body 2; del 0; cog; apply; undo";
+        QTest::newRow("delete, undo, redo, apply") << "body 2; del 2; undo; redo; marker 1; apply";
+        QTest::newRow("three transforms") << "body 3; marker 1; apply; duebody; apply; cog; apply";
+        QTest::newRow("switch bodies between applies")
+            << "body 2; cog; apply; body 3; duebody; apply; body 2; marker 3; apply";
+        QTest::newRow("delete, then another body") << "body 2; del 0; body 3; cog; apply";
+        QTest::newRow("apply, delete, apply, undo") << "body 3; cog; apply; del 1; duebody; apply; undo";
+        QTest::newRow("edit not applied") << "body 2; cog; apply; marker 2";
+    }
+
+    void discardRestoresTheMarkers()
+    {
+        QFETCH(QString, steps);
+        BodyAdjustRig rig;
+        QVERIFY(rig.start());
+        const QStringList ids = {"standard b01", "standard b02", "standard b03"};
+        QVector<QVector<double>> before;
+        for (const QString &id : ids)
+            before << rig.markerValues(id);
+        ModalAnswerer a;
+        runOpen(rig, a, [&] {
+            BodyAdjustmentDialogClass &f = rig.d->form;
+            GLCanvas *canvas = rig.d->canvas();
+            for (const QString &step : steps.split("; ")) {
+                const QStringList w = step.split(' ');
+                if (w.at(0) == "body") {
+                    f.body_name->setCurrentIndex(rig.indexOf(QString("standard|%1|calibrated|tt_std").arg(w.at(1))));
+                } else if (w.at(0) == "cog") {
+                    f.set_origin_cog_button->click();
+                } else if (w.at(0) == "marker") {
+                    canvas->handleSelection(canvas->body().markers().at(w.at(1).toInt()));
+                    rig.d->set_origin_to_marker();
+                } else if (w.at(0) == "duebody") {
+                    f.pushButton_due_to_body->click();
+                } else if (w.at(0) == "apply") {
+                    f.apply_button->click();
+                } else if (w.at(0) == "del") {
+                    canvas->handleSelection(canvas->body().markers().at(w.at(1).toInt()));
+                    a.answer("OK");
+                    f.pushButton_deleteMarker->click();
+                } else if (w.at(0) == "undo") {
+                    // Undo of a deletion is the backup's, whatever the view has to undo.
+                    f.undo_button->setEnabled(true);
+                    f.undo_button->click();
+                } else if (w.at(0) == "redo") {
+                    f.redo_button->click();
+                } else {
+                    QFAIL(qPrintable("unknown step " + step));
+                }
+            }
+            a.answer("Yes");
+            f.cancel_button->click();
+        });
+        QCOMPARE(a.pending(), 0);
+        for (int b = 0; b < ids.size(); ++b) {
+            const QVector<double> after = rig.markerValues(ids.at(b));
+            QString shown;
+            for (int i = 0; i < after.size(); ++i)
+                shown += QString::number(after.at(i), 'f', 3) + (i % 3 == 2 ? "; " : " ");
+            QVERIFY2(BodyAdjustRig::near(after, before.at(b), 1e-3), qPrintable(ids.at(b) + ": " + shown));
+        }
+    }
+
+    // Ctrl + right drag turns the view; the right button's context menu
+    // event stays with the view instead of opening the dialog's "What's
+    // This?" menu.
+    void ctrlRightDragRotatesTheView()
+    {
+        BodyAdjustRig rig;
+        QVERIFY(rig.start());
+        ModalAnswerer a;
+        int dialogMenus = -1;
+        bool accepted = false;
+        bsMatrix before, after;
+        runOpen(rig, a, [&] {
+            rig.d->form.body_name->setCurrentIndex(rig.indexOf("standard|2|calibrated|tt_std"));
+            GLCanvas *canvas = rig.d->canvas();
+            EventCounter menus(rig.d.get(), QEvent::ContextMenu);
+            before = canvas->viewPose().toMatrix();
+            const QPoint at(40, 40);
+            QTest::mousePress(canvas, Qt::RightButton, Qt::ControlModifier, at);
+            // What the window system sends with a right press.
+            QContextMenuEvent menu(QContextMenuEvent::Mouse, at, canvas->mapToGlobal(at), Qt::ControlModifier);
+            QApplication::sendEvent(canvas, &menu);
+            accepted = menu.isAccepted();
+            QMouseEvent move(QEvent::MouseMove, at + QPoint(20, 10), Qt::RightButton, Qt::RightButton,
+                             Qt::ControlModifier);
+            QApplication::sendEvent(canvas, &move);
+            QTest::mouseRelease(canvas, Qt::RightButton, Qt::ControlModifier, at + QPoint(20, 10));
+            after = canvas->viewPose().toMatrix();
+            dialogMenus = menus.count;
+            rig.d->form.ok_button->click();
+        });
+        QCOMPARE(dialogMenus, 0);
+        QVERIFY(accepted);
+        QVERIFY(after != before);
     }
 
     void liveDataMovesIconAndView()

@@ -1,6 +1,7 @@
 #include "roomcalibrationdialog.h"
 #include "spacelearntestkit.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -148,6 +149,63 @@ private slots:
             table->item(2, 0)->setCheckState(Qt::Checked);
             QCOMPARE(table->item(2, 1)->text(), QString("static"));
         });
+    }
+
+    // A controller without re-calibration keeps the box off and disabled,
+    // whatever coordinate type it holds or the operator picks.
+    void noRecalibrationOffered_data()
+    {
+        QTest::addColumn<QString>("coordinateType");
+        QTest::newRow("normal") << "normal";
+        QTest::newRow("powerwall") << "powerwall";
+    }
+    void noRecalibrationOffered()
+    {
+        QFETCH(QString, coordinateType);
+        Fixture f;
+        QVERIFY(f.start());
+        f.sim.setParameter("spacelearn has_type wand_no_angle", "no");
+        f.sim.setParameter("spacelearn coordinate_type", coordinateType);
+        BackendVersions v = versions();
+        open(f, v, [&](RoomCalibrationDialog &dlg) {
+            auto recal = child<QCheckBox>(&dlg, "checkBox_recal");
+            QVERIFY(!recal->isChecked());
+            QVERIFY(!recal->isEnabled());
+            auto types = child<QComboBox>(&dlg, "cb_coordinateType");
+            types->setCurrentIndex(types->currentIndex() == 0 ? 1 : 0);
+            QVERIFY(!recal->isEnabled());
+        });
+    }
+
+    // At its default size, with the details hidden or shown, the dialog
+    // shows every text whole (each calibration set's name too).
+    void textsShownWhole_data()
+    {
+        QTest::addColumn<QString>("duration");
+        QTest::newRow("details hidden") << "30.0";
+        QTest::newRow("details shown") << "45.0";
+    }
+    void textsShownWhole()
+    {
+        QFETCH(QString, duration);
+        Fixture f;
+        QVERIFY(f.start());
+        f.sim.setParameter("spacelearn duration", duration);
+        BackendVersions v = versions();
+        QStringList clipped;
+        bool saved = false;
+        open(f, v, [&](RoomCalibrationDialog &dlg) {
+            auto list = child<QComboBox>(&dlg, "cb_calibrationSet");
+            for (int i = 0; i < list->count(); ++i) {
+                list->setCurrentIndex(i);
+                clipped << clippedTexts(&dlg);
+            }
+            list->setCurrentIndex(list->findText("Room Calibration Set M"));
+            saved = saveScreenshot(&dlg, duration == "30.0" ? "roomcalibration" : "roomcalibration-details");
+        });
+        clipped.removeDuplicates();
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saved);
     }
 
     // Locked: settings visible but not editable, the lock as window icon.

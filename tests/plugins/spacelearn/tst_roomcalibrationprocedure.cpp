@@ -82,6 +82,8 @@ private slots:
         QTest::newRow("default duration") << 30.0 << QStringList{"milvor2 get spacelearn duration"};
         QTest::newRow("45 s") << 45.0
                               << QStringList{"milvor2 get spacelearn duration", "milvor2 set spacelearn duration 45.0"};
+        // Beyond what the operator may type, and never edited: not sent back.
+        QTest::newRow("controller's 400 s untouched") << -400.0 << QStringList{"milvor2 get spacelearn duration"};
     }
     // The settings in the controller's order, the run, the result, the log
     // and the acceptance last.
@@ -91,11 +93,16 @@ private slots:
         QFETCH(QStringList, durationCommands);
         Fixture f;
         QVERIFY(f.start());
+        if (duration < 0)
+            f.sim.setParameter("spacelearn duration", QString::number(-duration, 'f', 1));
         BackendVersions v = versions();
         RoomCalibrationDialog dlg(f.io.get(), nullptr, &v);
         Operator op;
         op.then(calibrate(dlg, [&] {
-            child<QDoubleSpinBox>(&dlg, "doubleSpinBox_duration")->setValue(duration);
+            if (duration >= 0)
+                child<QDoubleSpinBox>(&dlg, "doubleSpinBox_duration")->setValue(duration);
+            else
+                QCOMPARE(child<QDoubleSpinBox>(&dlg, "doubleSpinBox_duration")->value(), -duration);
             f.sim.clearReceived();
         }));
         op.then(runShown());

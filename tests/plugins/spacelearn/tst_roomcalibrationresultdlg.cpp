@@ -1,6 +1,7 @@
 #include "roomcalibrationresultdlg.h"
 #include "spacelearntestkit.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QLabel>
 #include <QTableWidget>
@@ -31,6 +32,32 @@ class TestRoomCalibrationResultDlg : public QObject
     Q_OBJECT
 
 private slots:
+    // At its default size the dialog shows every text whole, the table's
+    // "Used Frames" column too; its picture stays in the build folder.
+    void textsShownWhole()
+    {
+        SimSpacelearnScript script;
+        script.configurations = {configuration("cfg01", "default", 12)};
+        Fixture f;
+        QVERIFY(f.start(script));
+        f.sim.setParameter("spacelearn wand_residual", "0.214 0.876");
+        BackendVersions v = versions();
+        RoomCalibrationResultDlg dlg(f.io.get(), nullptr, &v, false);
+        QStringList clipped;
+        bool saved = false;
+        Operator op;
+        op.then([&](QWidget *modal) {
+            if (modal != &dlg)
+                return false;
+            clipped = clippedTexts(&dlg);
+            saved = saveScreenshot(&dlg, "roomcalibrationresult");
+            return Operator::press(modal, "Cancel");
+        });
+        QCOMPARE(dlg.update_and_exec(), 0);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saved);
+    }
+
     // Residuals as the controller gives them; a camera whose residual does
     // not read shows nothing rather than another camera's values.
     void residualTable()

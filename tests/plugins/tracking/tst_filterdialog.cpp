@@ -1,5 +1,6 @@
 #include "filterdialog.h"
 #include "testmain.h"
+#include "textfit.h"
 #include "trackingsupport.h"
 #include "trackingtesthelpers.h"
 
@@ -281,22 +282,17 @@ private slots:
         });
     }
 
-    // Reads that change the active box or the preset send the value back;
-    // from 1.21 on a preset list whose ids agree is left as it is.
-    void changingTheBodySendsReadValuesBack_data()
+    // Changing the body shows that body's values and sends none of them back,
+    // whether the preset list is rebuilt (1.20) or kept (1.21).
+    void changingTheBodySendsNothing_data()
     {
         QTest::addColumn<int>("minor");
         QTest::addColumn<QStringList>("sets");
-        // Once after the active box's own re-read, once after the body's.
-        QTest::newRow("1.20: the rebuilt list sends the preset back")
-            << 20 << QStringList{"milvor2 set body filter6d_enabled standard b02 no",
-                                 "milvor2 set body filter6d_preset standard b02 preset6d_smooth",
-                                 "milvor2 set body filter6d_preset standard b02 preset6d_smooth"};
-        QTest::newRow("1.21: the same list sends nothing")
-            << 21 << QStringList{"milvor2 set body filter6d_enabled standard b02 no"};
+        QTest::newRow("1.20: the rebuilt list") << 20 << QStringList{};
+        QTest::newRow("1.21: the same list") << 21 << QStringList{};
     }
 
-    void changingTheBodySendsReadValuesBack()
+    void changingTheBodySendsNothing()
     {
         QFETCH(int, minor);
         QFETCH(QStringList, sets);
@@ -316,6 +312,49 @@ private slots:
             QVERIFY(!child<QComboBox>(dlg, "comboBox_preset")->isEnabled());
         });
         QCOMPARE(f.commandsWith("milvor2 set"), sets);
+    }
+
+    // Values beyond the controller's limits are shown as they are; leaving
+    // the fields without a change sends nothing.
+    void valuesBeyondTheLimitsAreNotSentBack()
+    {
+        TrackingFixture f;
+        SimTrackedBody body = trackedBody("Pointer");
+        body.extras = filter(true, "preset6d_custom", 0.5, 0.25, "mode6d_adaptive_slow");
+        setTrackedBodies(f.sim, "standard", {body});
+        f.sim.setParameter("filter6d limit strength_max", "0.2");
+        f.sim.setParameter("filter6d limit prediction_max", "0.1");
+        QVERIFY(f.connect());
+        FilterDialog dlg(f.io.get(), nullptr, &f.versions);
+        double strength = -1;
+        int prediction = -1;
+        whileShown(dlg, [&] { return dlg.update_and_exec(0, -1); }, [&] {
+            f.sim.clearReceived();
+            strength = child<QDoubleSpinBox>(dlg, "doubleSpinBox_strength")->value();
+            prediction = child<QSpinBox>(dlg, "spinBox_prediction")->value();
+            emit child<QDoubleSpinBox>(dlg, "doubleSpinBox_strength")->editingFinished();
+            emit child<QSpinBox>(dlg, "spinBox_prediction")->editingFinished();
+        });
+        QCOMPARE(strength, 0.5);
+        QCOMPARE(prediction, 250);
+        QCOMPARE(f.commandsWith("milvor2 set"), QStringList());
+    }
+
+    // Every text of the dialog shows whole.
+    void textsShownWhole()
+    {
+        TrackingFixture f;
+        threeBodies(f);
+        QVERIFY(f.connect());
+        FilterDialog dlg(f.io.get(), nullptr, &f.versions);
+        QStringList clipped;
+        bool saved = false;
+        whileShown(dlg, [&] { return dlg.update_and_exec(0, -1); }, [&] {
+            clipped = clippedTexts(&dlg);
+            saved = saveScreenshot(&dlg, "filter6d");
+        });
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saved);
     }
 
     void withoutABodyNothingIsSent()

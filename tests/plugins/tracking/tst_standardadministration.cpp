@@ -564,6 +564,33 @@ private slots:
         QCOMPARE(label->text(), QString());
     }
 
+    // A maximum that fails or lies below the bodies present is never the
+    // count: rereading the table sends no number and keeps every body.
+    void rereadWithAMaximumBelowTheBodiesSendsNothing_data()
+    {
+        QTest::addColumn<QString>("maximum");   // empty: the read fails
+        QTest::newRow("maximum unreadable") << "";
+        QTest::newRow("maximum below") << "4";
+    }
+
+    void rereadWithAMaximumBelowTheBodiesSendsNothing()
+    {
+        QFETCH(QString, maximum);
+        TabFixture f;
+        setTrackedBodies(f.sim, "standard", {body("a"), body("b"), body("c"), body("d"), body("e"), body("f")});
+        QVERIFY(f.open());
+        QCOMPARE(f.spin()->value(), 6);
+        if (maximum.isEmpty())
+            f.sim.overrideReply("milvor2 get standard max_number_of_bodies", "milvor2 err -5 \"no reply\"");
+        else
+            f.sim.setParameter("standard max_number_of_bodies", maximum);
+        f.tab->update_tab();
+        QCOMPARE(f.commandsWith("milvor2 set"), QStringList());
+        QCOMPARE(f.spin()->value(), 6);
+        QCOMPARE(f.table()->rowCount(), 6);
+        QCOMPARE(f.sim.parameter("body number_of_bodies standard"), QString("6"));
+    }
+
     void filterCellOpensTheDialogForThatBody()
     {
         StandardTabFixture f;

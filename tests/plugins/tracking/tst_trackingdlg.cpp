@@ -3,6 +3,7 @@
 
 #include "modalanswerer.h"
 #include "testmain.h"
+#include "textfit.h"
 #include "trackingdlg.h"
 #include "trackingtesthelpers.h"
 
@@ -68,6 +69,22 @@ class TestTrackingDlg : public QObject
 
 private slots:
     void init() { QDir(QDir::homePath() + "/.OXA").removeRecursively(); }
+
+    // Every text of the dialog shows whole.
+    void textsShownWhole()
+    {
+        DialogFixture f;
+        QVERIFY(f.open());
+        QStringList clipped;
+        bool saved = false;
+        f.run([&] {
+            clipped = clippedTexts(f.dialog.get());
+            saved = saveScreenshot(f.dialog.get(), "trackingsettings");
+            f.press(f.dialog->pushButton_cancel);
+        });
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saved);
+    }
 
     void firstStartWithoutPreferences()
     {

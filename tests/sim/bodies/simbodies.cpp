@@ -3,7 +3,9 @@
 #include "controllersim.h"
 #include "simparameters.h"
 
+#include <QList>
 #include <QMap>
+#include <QPair>
 
 namespace {
 
@@ -101,6 +103,22 @@ void setBody(ControllerSim &sim, const SimBody &body)
         sim.setParameter(QStringLiteral("probekit tip_calibrated ") + number, body.tipCalibrated);
         if (!body.tipResidual.isEmpty())
             sim.setParameter(QStringLiteral("probekit tip_residual ") + number, body.tipResidual);
+    }
+}
+
+void addNewBody(SimParameterStore &params, const QString &type, int number)
+{
+    const QString id = type + QStringLiteral(" b") + twoDigits(number);
+    const QList<QPair<const char *, QString>> defaults = {
+        {"calibrated", QStringLiteral("no")},        {"desc", QStringLiteral("\"\"")},
+        {"target_type", QStringLiteral("tt_std")},   {"number_of_marker", QStringLiteral("0")},
+        {"inertial_sensor", QStringLiteral("none")}, {"recalibrated", QStringLiteral("no")},
+        {"active", QStringLiteral("no")},            {"targetlib_name", QStringLiteral("none")},
+    };
+    for (const auto &d : defaults) {
+        const QString name = QStringLiteral("body ") + QLatin1String(d.first) + QLatin1Char(' ') + id;
+        if (!params.contains(name))
+            params.set(name, d.second);
     }
 }
 

@@ -17,6 +17,7 @@
 #include <QVector>
 
 class ControllerSim;
+class SimParameterStore;
 
 struct SimBodyMarker
 {
@@ -56,6 +57,10 @@ void setBodyTypes(ControllerSim &sim, const QList<SimBodyType> &types);
 
 // Every parameter of one body.
 void setBody(ControllerSim &sim, const SimBody &body);
+
+// A body the front end adds by raising a number of bodies: the parameters
+// every body has, uncalibrated, where the store has none yet.
+void addNewBody(SimParameterStore &params, const QString &type, int number);
 
 // "rigidlearn new_number_of_marker" and the new markers.
 void setNewCalibration(ControllerSim &sim, const QVector<SimBodyMarker> &markers);

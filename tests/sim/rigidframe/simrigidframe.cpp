@@ -68,7 +68,9 @@ QByteArray transform(SimState &state, const QStringList &words)
         double q[3];
         for (int i = 0; i < 3; ++i)
             q[i] = r[i] * p[0] + r[i + 3] * p[1] + r[i + 6] * p[2] + t[i];
-        state.params.set(name, simNumbers(q, 3));
+        // Kept as the controller keeps it, not rounded to the wire's 3
+        // decimals: a transformation and its inverse give the markers back.
+        state.params.set(name, QStringLiteral("%1 %2 %3").arg(q[0], 0, 'f', 6).arg(q[1], 0, 'f', 6).arg(q[2], 0, 'f', 6));
     }
     return "milvor2 ok";
 }

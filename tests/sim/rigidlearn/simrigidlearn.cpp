@@ -1,6 +1,7 @@
 #include "simrigidlearn.h"
 
 #include "controllersim.h"
+#include "simbodies.h"
 #include "simparameters.h"
 
 #include <memory>
@@ -126,18 +127,9 @@ bool setBodyCount(SimState &state, const QStringList &words, QByteArray *reply)
     }
     p.set(type + QLatin1Char(' ') + parameter, QString::number(count));
     p.set(QStringLiteral("body number_of_bodies ") + type, QString::number(count));
-    for (int b = 1; b <= count; ++b) {
-        if (p.contains(bodyKey(QStringLiteral("calibrated"), type, b)))
-            continue;
-        p.set(bodyKey(QStringLiteral("calibrated"), type, b), QStringLiteral("no"));
-        p.set(bodyKey(QStringLiteral("desc"), type, b), QStringLiteral("\"\""));
-        p.set(bodyKey(QStringLiteral("target_type"), type, b), QStringLiteral("tt_std"));
-        p.set(bodyKey(QStringLiteral("number_of_marker"), type, b), QStringLiteral("0"));
-    }
-    for (int b = 1; b <= count; ++b) {
-        if (!p.contains(bodyKey(QStringLiteral("inertial_sensor"), type, b)))
-            p.set(bodyKey(QStringLiteral("inertial_sensor"), type, b), QStringLiteral("none"));
-    }
+    // Added bodies have every parameter the initial ones have.
+    for (int b = 1; b <= count; ++b)
+        addNewBody(p, type, b);
     *reply = "milvor2 ok";
     return true;
 }

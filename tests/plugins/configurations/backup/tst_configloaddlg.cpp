@@ -310,6 +310,41 @@ private slots:
         QCOMPARE(steps.unexpected(), QStringList());
     }
 
+    // "&Load" follows the number of selected rows, whatever columns show:
+    // one row selected (the status column hidden) loads that one.
+    void oneSelectedRowEnablesLoad()
+    {
+        TransferFixture f;
+        QVERIFY(f.connect());
+        f.files.setConfigurations({standard}, standard.id);
+        answerFile(writeExport("two.dat", {SimFileTransfer::baseItem(), hallA, studio}));
+        ConfigLoadDlg dlg(f.io.get(), &f.versions, nullptr);
+        dlg.setConfigurations(listOf(f.files.configurations()));
+        bool statusHidden = false, noneEnabled = true, oneEnabled = false, twoEnabled = false;
+        ModalSteps steps;
+        steps.then([&](QWidget *) {
+                 auto *table = dlg.findChild<QTableWidget *>("tableWidget");
+                 auto *load = dlg.findChild<QPushButton *>("pushButton_load");
+                 statusHidden = table->isColumnHidden(3);
+                 table->clearSelection();
+                 noneEnabled = load->isEnabled();
+                 table->selectRow(1);
+                 oneEnabled = load->isEnabled();
+                 table->selectAll();
+                 twoEnabled = load->isEnabled();
+                 table->clearSelection();
+                 table->selectRow(1);
+                 ModalSteps::press(&dlg, "pushButton_load");
+             })
+            .box("OK");
+        QCOMPARE(dlg.execLoad(), int(QDialog::Accepted));
+        QVERIFY(statusHidden);
+        QVERIFY(!noneEnabled);
+        QVERIFY(oneEnabled);
+        QVERIFY(twoEnabled);
+        QCOMPARE(f.commands().filter("import config"), QStringList({"milvor2 set system import config " + studio.id}));
+    }
+
     void escapeEndsLikeExit()
     {
         TransferFixture f;

@@ -4,6 +4,7 @@
 #include "configurationsfixture.h"
 #include "newconfigurationdlg.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -422,6 +423,31 @@ private slots:
         QCOMPARE(tableOf(&dialog)->currentRow(), rowOf(&dialog, "Zeta default"));
         QCOMPARE(button(&dialog, "pushButton_lock")->text(), QString("Unl&ock"));
         QCOMPARE(f.announcements(), 1);
+    }
+
+    // The lock dialog shows a long configuration name whole, over more lines.
+    void lockDialogShowsItsTextWhole()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        f.c.sim.overrideReply(QString("milvor2 get config desc_of_config ") + HallId,
+                              QByteArray("milvor2 set config desc_of_config ") + HallId
+                                  + " \"Hall A of the assembly plant, north wing\"");
+        LockConfigDlg dialog(f.c.io.get(), nullptr);
+        QStringList clipped;
+        QString text;
+        bool saved = false;
+        ModalAnswerer op;
+        op.then([&](QWidget *modal) {
+            text = modal->findChild<QLabel *>("label_configuration")->text();
+            clipped = clippedTexts(modal);
+            saved = saveScreenshot(modal, "lockconfiguration");
+            ModalAnswerer::pressButton(modal, "pushButton_cancel");
+        });
+        QCOMPARE(dialog.update_and_exec(HallId), int(QDialog::Rejected));
+        QVERIFY(text.contains("north wing"));
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saved);
     }
 
     // A refused lock names no password anywhere and keeps the dialog open.

@@ -232,6 +232,45 @@ private slots:
         QCOMPARE(p.boxes, QStringList{allDone});
     }
 
+    // Targets whose default body type the controller does not list are not
+    // sent; the box says so instead of a success.
+    void unknownBodyTypeIsNotCalibrated_data()
+    {
+        QTest::addColumn<QStringList>("accepted");
+        QTest::addColumn<QStringList>("changes");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("only unknown")
+            << QStringList{"t01"} << QStringList{}
+            << "Milvor2|No identified target calibrated: the controller knows none of their body types.|";
+        QTest::newRow("unknown and known") << QStringList{"t01", "t02"}
+                                           << QStringList{"body calibrate_from_targetlib standard b02 t02"} << notAllDone;
+    }
+    void unknownBodyTypeIsNotCalibrated()
+    {
+        QFETCH(QStringList, accepted);
+        QFETCH(QStringList, changes);
+        QFETCH(QString, box);
+        Page p;
+        QVERIFY(p.connect({true, false, false}, 10));
+        SimTargetLibrary library;
+        SimLibraryTarget foreign;
+        foreign.shortName = "glove";
+        foreign.longName = "Glove target";
+        foreign.bodyType = "digisense";
+        SimLibraryTarget known;
+        known.shortName = "tree";
+        known.longName = "Tree target";
+        library.targets << foreign << known;
+        library.groups = {{"Mixed", {"t01", "t02"}}};
+        setTargetLibrary(p.f.sim, library);
+        p.accept(accepted);
+        ModalScript script;
+        script.then(p.answer("OK"));
+        p.apply();
+        QCOMPARE(p.bodyChanges(), changes);
+        QCOMPARE(p.boxes, QStringList{box});
+    }
+
     void refusedCalibrationStopsTheType()
     {
         Page p;

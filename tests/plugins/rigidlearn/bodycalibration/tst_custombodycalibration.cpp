@@ -123,6 +123,34 @@ private slots:
         QVERIFY(!p.f.changes().contains("cal body start"));
     }
 
+    // A body whose target type is none of those offered (or unreadable):
+    // nothing is sent, the operator is told what to choose.
+    void missingTargetTypeSendsNothing_data()
+    {
+        QTest::addColumn<QString>("targetType");   // empty: the read fails
+        QTest::newRow("unknown type") << "tt_from_elsewhere";
+        QTest::newRow("unreadable") << "";
+    }
+    void missingTargetTypeSendsNothing()
+    {
+        QFETCH(QString, targetType);
+        Page p;
+        QVERIFY(p.open());
+        if (targetType.isEmpty())
+            p.f.sim.overrideReply("milvor2 get body target_type", "milvor2 err -2 \"unknown parameter\"");
+        else
+            p.f.sim.setParameter("body target_type standard b01", targetType);
+        p.custom->refresh();
+        p.f.sim.clearReceived();
+        QCOMPARE(p.combo("cb_type")->currentIndex(), -1);
+        ModalScript script;
+        script.then(script.box("OK"));
+        p.child<QPushButton>("pb_calibrate")->click();
+        QCOMPARE(script.boxes(),
+                 QStringList{"Milvor2|Please choose the target type of the body before the calibration."});
+        QCOMPARE(p.f.changes(), QStringList());
+    }
+
     void acceptedCalibrationIsAppliedLoggedAndReferenced()
     {
         Page p;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <memory>
 
@@ -255,6 +256,33 @@ private slots:
         QTRY_VERIFY(p.dlg->findChild<QPushButton *>("pushButton_exit")->isEnabled());
         QVERIFY(p.dlg->customPage()->findChild<QLabel *>("label_body")->isEnabled());
         QVERIFY(p.f.changes().contains("tracking start"));
+    }
+
+    // Another tab shown during the identification does not stop its poll:
+    // the run ends with its result and "E&xit" comes back.
+    void identificationGoesOnBehindAnotherTab()
+    {
+        Page p;
+        QVERIFY(p.connect(1500));
+        p.build();
+        p.tracked("t02", "yes 1 1.0");
+        // Shown without modality, so that the result box is the one modal.
+        p.dlg->setWindowModality(Qt::NonModal);
+        p.dlg->show();
+        auto *tabs = p.dlg->findChild<QTabWidget *>("tabWidget");
+        tabs->setCurrentWidget(p.library);
+        ModalScript script;
+        script.then(script.box("OK"));
+        p.child<QPushButton>("pushButton_calibrate")->click();
+        QTRY_VERIFY(p.f.commands().count("get status step_active") >= 1);
+        tabs->setCurrentWidget(p.dlg->customPage());
+        QVERIFY(!p.library->isVisible());
+        const int polls = p.f.commands().count("get status step_active");
+        QTRY_VERIFY(p.f.commands().count("get status step_active") > polls);
+        QTRY_VERIFY(p.f.eventTexts().contains("target library calibration stopped"));
+        QTRY_VERIFY(p.dlg->findChild<QPushButton *>("pushButton_exit")->isEnabled());
+        QCOMPARE(script.boxes().size(), 1);
+        p.dlg->hide();
     }
 
     void cancelStillShowsTheIdentifiedCount()

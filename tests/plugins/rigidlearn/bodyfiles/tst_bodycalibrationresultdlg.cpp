@@ -1,6 +1,7 @@
 #include "bodycalibrationresultdlg.h"
 #include "bodytesthelpers.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -93,6 +94,35 @@ class TestBodyCalibrationResultDlg : public QObject
     }
 
 private slots:
+    // At its default size, with the details shown on each of their tabs,
+    // every text and column title shows whole.
+    void textsShownWhole()
+    {
+        oxa_body6dcal_type cal = record(6);
+        BodyCalibrationResultDlg dlg(nullptr, nullptr, nullptr);
+        dlg.setBodyText("Pointer (standard b01)");
+        dlg.setTypeText("standard");
+        QStringList clipped;
+        bool saved = false;
+        ModalScript script;
+        script.then([&](QWidget *shownDialog) {
+            clipped << clippedTexts(shownDialog);
+            QTest::keyClick(shownDialog, Qt::Key_F6);
+            auto *tabs = shownDialog->findChild<QTabWidget *>("tabWidget");
+            for (int i = 0; i < tabs->count(); ++i) {
+                tabs->setCurrentIndex(i);
+                clipped << clippedTexts(shownDialog);
+            }
+            tabs->setCurrentIndex(0);
+            saved = saveScreenshot(shownDialog, "bodycalibrationresult");
+            ModalScript::pressButton(shownDialog, "OK");
+        });
+        QCOMPARE(dlg.update_and_exec(&cal), 1);
+        clipped.removeDuplicates();
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saved);
+    }
+
     void distanceRowsAreAllPairsInAscendingOrder_data()
     {
         QTest::addColumn<int>("markers");
