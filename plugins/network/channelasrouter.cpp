@@ -39,9 +39,15 @@ void ChannelAsRouter::enqueue(const char *kind, const char *line)
     if (!isKindSelected(lineKind))
         return;
     PendingLine pending{lineKind, QByteArray(line)};
+    const qint64 bytes = pending.line.size();
+    if (bytes > MaxPendingBytes)
+        return;
     SockioLocker lock(m_queueLock);
-    if (m_queue.size() >= MaxPendingLines)
+    while (!m_queue.empty() && (m_queue.size() >= MaxPendingLines || m_queueBytes + bytes > MaxPendingBytes)) {
+        m_queueBytes -= m_queue.front().line.size();
         m_queue.pop_front();
+    }
+    m_queueBytes += bytes;
     m_queue.push_back(std::move(pending));
 }
 
@@ -49,6 +55,12 @@ int ChannelAsRouter::pendingLines() const
 {
     SockioLocker lock(m_queueLock);
     return int(m_queue.size());
+}
+
+qint64 ChannelAsRouter::pendingBytes() const
+{
+    SockioLocker lock(m_queueLock);
+    return m_queueBytes;
 }
 
 void ChannelAsRouter::resetFrame(const QByteArray &kind)
@@ -96,6 +108,7 @@ bool ChannelAsRouter::takeLine(PendingLine *line)
         return false;
     *line = std::move(m_queue.front());
     m_queue.pop_front();
+    m_queueBytes -= line->line.size();
     return true;
 }
 

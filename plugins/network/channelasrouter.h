@@ -27,9 +27,10 @@ class ChannelAsRouter : public Channel
     Q_OBJECT
 
 public:
-    // Stale tracking data is worth nothing: beyond this many pending lines
-    // the oldest are dropped.
-    enum { MaxPendingLines = 4096 };
+    // Stale tracking data is worth nothing: beyond this many pending lines,
+    // or this many bytes of them (lines may be as long as a datagram), the
+    // oldest are dropped.
+    enum { MaxPendingLines = 4096, MaxPendingBytes = 4 * 1024 * 1024 };
 
     ChannelAsRouter(IOManager *connection, int index, const BackendVersions *versions);
     // Ends the worker and waits until it has left before anything it uses
@@ -44,6 +45,7 @@ public:
     bool isRouterActive() const { return m_routerActive.load(); }
     bool hasWorker() const { return m_workers.load() > 0; }
     int pendingLines() const;
+    qint64 pendingBytes() const;
 
 public slots:
     void updateRouterActiveState(bool state);
@@ -69,6 +71,7 @@ private:
     SockioMutex *m_queueLock = nullptr;
     SockioMutex *m_threadLock = nullptr;
     std::deque<PendingLine> m_queue;
+    qint64 m_queueBytes = 0; // of the lines in m_queue
     RouterFrame m_frame;
 };
 
