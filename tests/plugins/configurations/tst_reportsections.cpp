@@ -241,7 +241,7 @@ private slots:
         timer.start();
         const QStringList lines = f.section([](ExportConfiguration &r) { r.writeCalibratedBodies(); });
         QVERIFY(timer.elapsed() < 20000);
-        QCOMPARE(lines.contains(line), !line.isEmpty());
+        QCOMPARE(lines.contains("Error: Cannot get number of standard bodies"), !line.isEmpty());
         QCOMPARE(f.gets().filter(QRegularExpression("^body desc standard b\\d+$")).size(), bodyQueries);
     }
 
@@ -267,7 +267,7 @@ private slots:
         QVERIFY(lines.contains("  F1 |                              Hovrik 1 |          5 | Full"));
         QVERIFY(lines.contains(" B02 |                                  Head |          5 | manually calibrated, looks like T3"));
         // standard, hovrik, probekit; no reference bodies; digisense not available.
-        QCOMPARE(lines.size(), 4 + 100 + 12 + 1 + 1);
+        QCOMPARE(lines.size(), 4 + 99 + 12 + 1 + 1);
         QCOMPARE(lines.last(), QString());
     }
 

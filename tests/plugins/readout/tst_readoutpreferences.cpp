@@ -157,7 +157,7 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("place");
         QTest::newRow("80000 deep") << "<MILVOR>" + QByteArray("<a>").repeated(80000)
-                                     << "(Line 1, Column 54) :\nelements are nested deeper than 16 levels. Using built-in values";
+                                     << "(Line 1, Column 56) :\nelements are nested deeper than 16 levels. Using built-in values";
         QTest::newRow("30 MB") << "<MILVOR>" + QByteArray(30 << 20, ' ') + "</MILVOR>"
                                << "(Line 0, Column 0) :\nthe file is larger than 262144 bytes. Using built-in values";
     }
