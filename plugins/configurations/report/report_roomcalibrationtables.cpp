@@ -129,7 +129,7 @@ void ExportConfiguration::writeLastCalibrationCameras()
     appendLine(QStringLiteral("---------%1|-----------------|-----------------")
                    .arg(withModel ? QStringLiteral("|-----------------|-----------------") : QString()));
     int cameras = 0;
-    const int countResult = queryInt(&cameras, "spacelearn last_cam_number");
+    const int countResult = queryCount(&cameras, CountLimit::Cameras, "spacelearn last_cam_number");
     if (countResult != 0) {
         appendLine(QStringLiteral("Last room calibration number of cameras: Error %1").arg(countResult));
         appendLine(QString());
