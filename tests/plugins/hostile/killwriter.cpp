@@ -1,7 +1,7 @@
 // Writes a backup or the settings report to one path again and again, for
 // tst_killwriting, which kills it at random moments:
 //   killwriter backup <path> [once]
-//   killwriter report <path> <loopback address> [once]
+//   killwriter report <path> [once]   (with a simulated controller of its own)
 // Prints "started" before the first write and "wrote <n>" after each.
 
 #include "backendversions.h"
@@ -13,7 +13,6 @@
 #include "simareas.h"
 
 #include <QApplication>
-#include <QHostAddress>
 
 #include <cstdio>
 #include <cstring>
@@ -33,7 +32,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: killwriter backup|report <path> [address] [once]\n");
+        std::fprintf(stderr, "usage: killwriter backup|report <path> [once]\n");
         return 2;
     }
     const bool report = std::strcmp(argv[1], "report") == 0;
@@ -62,16 +61,15 @@ int main(int argc, char **argv)
         }
     }
 
-    if (argc < 4)
-        return 2;
     ControllerSim sim;
     installAllAreas(sim);
-    if (!sim.start(QHostAddress(QString::fromLatin1(argv[3]))))
+    if (!sim.startOnFreeAddress())
         return 3;
     NoBoxes boxes;
     IOManagerUdpTcp io(&boxes);
     uint16_t dataPort = 0;
-    if (io.connectToController(argv[3], sim.port(), &dataPort) != 0)
+    const QByteArray host = sim.addressText().toLatin1();
+    if (io.connectToController(host.constData(), sim.port(), &dataPort) != 0)
         return 4;
     ExportConfiguration writer(&io, nullptr, &versions);
     std::printf("started\n");

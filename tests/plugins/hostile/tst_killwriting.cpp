@@ -40,13 +40,7 @@ class TestKillWriting : public QObject
 {
     Q_OBJECT
 
-    static QStringList arguments(const QString &kind, const QString &path)
-    {
-        QStringList list{kind, path};
-        if (kind == "report")
-            list << "127.0.0.105";
-        return list;
-    }
+    static QStringList arguments(const QString &kind, const QString &path) { return {kind, path}; }
 
 private slots:
     void earlierFileSurvivesEveryKill_data()
