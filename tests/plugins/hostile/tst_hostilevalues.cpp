@@ -80,6 +80,18 @@ bool leftOut(const QString &text)
     return false;
 }
 
+// The resident size of this process in MB, from /proc.
+qint64 residentMb()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+    return 0;
+}
+
 void collectActions(QMenu *menu, QList<QAction *> *out)
 {
     for (QAction *action : menu->actions()) {
@@ -167,6 +179,8 @@ private slots:
         report.unregisterReceiver();
         QVERIFY(QFile::exists(path));
         QVERIFY2(reportTime.elapsed() < 20000, qPrintable(QString::number(reportTime.elapsed())));
+        // A count that sized a container would have taken gigabytes.
+        QVERIFY2(hostilevalues::residentMb() < 1024, qPrintable(QString::number(hostilevalues::residentMb())));
     }
 };
 
