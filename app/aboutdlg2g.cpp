@@ -1,5 +1,6 @@
 #include "aboutdlg2g.h"
 
+#include "controllercount.h"
 #include "backendversions.h"
 #include "frontendversion.h"
 #include "iomanager.h"
@@ -143,7 +144,7 @@ void AboutDlg2g::rebuildCascadeTab()
 
     int slaves = 0;
     if (!(m_versions->protocolVersion >= VersionTriple(1, 7, -1))
-        || m_io->getInt(&slaves, "cascade number_of_connected_slaves") != 0 || slaves < 1)
+        || getCount(m_io, &slaves, CountLimit::Numbered, "cascade number_of_connected_slaves") != 0 || slaves < 1)
         return;
 
     QWidget *page = new QWidget;

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "controllercount.h"
 #include "backendversions.h"
 #include "eventdisplay.h"
 #include "iomanagerudptcp.h"
@@ -41,7 +42,7 @@ bool MainWindow::isCascadeMaster()
     if (m_io->getString(available, "cascade available") != 0 || strcmp(available, "yes") != 0)
         return false;
     int slaves = 0;
-    return m_io->getInt(&slaves, "cascade number_of_connected_slaves") == 0 && slaves > 0;
+    return getCount(m_io, &slaves, CountLimit::Numbered, "cascade number_of_connected_slaves") == 0 && slaves > 0;
 }
 
 void MainWindow::onReceiveAppReadyToShutdown()

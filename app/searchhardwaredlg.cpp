@@ -1,5 +1,6 @@
 #include "searchhardwaredlg.h"
 
+#include "controllercount.h"
 #include "busnames.h"
 
 #include "iomanager.h"
@@ -18,7 +19,7 @@ SearchHardwareDlg::SearchHardwareDlg(QWidget *parent, IOManager *io)
 
     m_timeoutSeconds = 15;
     int slaves = 0;
-    if (m_io->getInt(&slaves, "cascade number_of_connected_slaves") == 0 && slaves > 0)
+    if (getCount(m_io, &slaves, CountLimit::Numbered, "cascade number_of_connected_slaves") == 0 && slaves > 0)
         m_timeoutSeconds += 30;
     char wol[IOManager::TextSize] = "";
     if (m_io->getString(wol, "cascade wol_slaves") != 0)

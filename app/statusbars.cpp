@@ -1,5 +1,6 @@
 #include "statusbars.h"
 
+#include "controllercount.h"
 #include "backendversions.h"
 #include "busnames.h"
 #include "iomanager.h"
@@ -121,7 +122,7 @@ CamStatusBar::CamStatusBar(IOManager *io, QWidget *parent) : QToolBar(tr("Camera
     m_io->addRequester(this);
     m_io->registerReceiver(BusTarget::CamStatusBar, this);
     int cameras = 0;
-    if (m_io->getInt(&cameras, "camera number_of_cameras") == 0)
+    if (getCount(m_io, &cameras, CountLimit::Cameras, "camera number_of_cameras") == 0)
         buildWidgets(cameras);
 }
 
@@ -196,14 +197,15 @@ void CamStatusBar::update_status(const char *status)
 
     int cameras = 0;
     if (!isMeasuring(status)) {
-        if (calls % 10 == 0 && !m_io->isBusy() && m_io->getInt(&cameras, "camera number_of_cameras") == 0)
+        if (calls % 10 == 0 && !m_io->isBusy()
+            && getCount(m_io, &cameras, CountLimit::Cameras, "camera number_of_cameras") == 0)
             buildWidgets(cameras);
         return;
     }
 
     if (!isVisible())
         return;
-    if (m_io->getInt(&cameras, "camera number_of_cameras") != 0)
+    if (getCount(m_io, &cameras, CountLimit::Cameras, "camera number_of_cameras") != 0)
         return;
     buildWidgets(cameras);
     for (CamStatusWidget *widget : qAsConst(m_widgets))
@@ -348,7 +350,7 @@ void FreqStatusBar::showFrequency()
         return;
     double frequency = 0.0;
     if (m_io->getDouble(&frequency, "status output_frequency") == 0 && frequency >= 0.0)
-        m_frequency->setText(QStringLiteral("%1 Hz").arg(int(frequency + 0.55)));
+        m_frequency->setText(QStringLiteral("%1 Hz").arg(saturatedInt(frequency + 0.55)));
     else
         m_frequency->setText(tr(" - "));
 }

@@ -1,5 +1,7 @@
 #include "airlinkdlg.h"
 
+#include "controllercount.h"
+
 #include "airlinkreplies.h"
 #include "backendversions.h"
 #include "busnames.h"
@@ -215,7 +217,7 @@ void AirlinkDlg::fillTable(const UnitTable &kind)
     // Sorting moves rows while they are filled; it is switched on at the end.
     table->setSortingEnabled(false);
     int count = 0;
-    if (m_io->getInt(&count, "%s", kind.countQuery) != 0) {
+    if (getCount(m_io, &count, CountLimit::Numbered, "%s", kind.countQuery) != 0) {
         report(QLatin1String(kind.countError));
         count = 0;
     }

@@ -1,5 +1,6 @@
 #include "cascadedsettingsdlg.h"
 
+#include "controllercount.h"
 #include "backendversions.h"
 #include "busnames.h"
 #include "endlessprogressdlg.h"
@@ -327,7 +328,7 @@ void CascadedSettingsDlg::runScan()
 void CascadedSettingsDlg::readConnectedSlaves()
 {
     int count = 0;
-    if (commandManager->getInt(&count, "cascade number_of_connected_slaves") != 0) {
+    if (getCount(commandManager, &count, CountLimit::Numbered, "cascade number_of_connected_slaves") != 0) {
         reportEvent(QStringLiteral("Error: Unable to get the number of the connected slaves"));
         count = 0;
     }
@@ -369,7 +370,7 @@ void CascadedSettingsDlg::readWolStatus()
 void CascadedSettingsDlg::update_listAvailableSlaves()
 {
     int count = 0;
-    if (commandManager->getInt(&count, "cascade number_of_scanned_slaves") != 0) {
+    if (getCount(commandManager, &count, CountLimit::Numbered, "cascade number_of_scanned_slaves") != 0) {
         reportEvent(QStringLiteral("Error: Unable to get the number of the scanned slaves"));
         count = 0;
     }

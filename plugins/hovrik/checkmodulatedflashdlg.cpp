@@ -1,5 +1,6 @@
 #include "checkmodulatedflashdlg.h"
 
+#include "controllercount.h"
 #include "hovrikdevices.h"
 #include "hovrikreport.h"
 #include "iomanager.h"
@@ -27,7 +28,7 @@ CheckModulatedFlashDlg::~CheckModulatedFlashDlg()
 int CheckModulatedFlashDlg::checkAndExec()
 {
     int cameras = 0;
-    if (connection->getInt(&cameras, "camera number_of_cameras") != 0 || cameras < 1)
+    if (getCount(connection, &cameras, CountLimit::Cameras, "camera number_of_cameras") != 0 || cameras < 1)
         return 0;
     char reply[IOManager::TextSize];
     for (int c = 1; c <= cameras; ++c) {

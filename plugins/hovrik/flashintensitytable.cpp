@@ -1,5 +1,6 @@
 #include "flashintensitytable.h"
 
+#include "controllercount.h"
 #include "backendversions.h"
 #include "hovrikreport.h"
 #include "iomanager.h"
@@ -18,7 +19,7 @@ FlashIntensityTable::FlashIntensityTable(IOManager *connection, const BackendVer
     : io(connection), versions(backendVersions)
 {
     int devices = 0;
-    if (io->getInt(&devices, "hovrik max_number_of_devices") != 0)
+    if (getCount(io, &devices, CountLimit::Numbered, "hovrik max_number_of_devices") != 0)
         devices = MinimumCapacity;
     const size_t size = size_t(std::max(MinimumCapacity, devices));
     maximum.assign(size, 0);

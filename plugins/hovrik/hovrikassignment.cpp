@@ -1,5 +1,6 @@
 #include "hovriksettingsdlg.h"
 
+#include "controllercount.h"
 #include "liveoutput.h"
 
 #include "backendversions.h"
@@ -83,7 +84,7 @@ bool HovrikSettingsDlg::isRadioAvailable()
     if (!LiveOutput::replyIs(reply, "yes"))
         return false;
     int transceivers = 0;
-    result = connection->getInt(&transceivers, "oxawpan number_of_transceivers");
+    result = getCount(connection, &transceivers, CountLimit::Numbered, "oxawpan number_of_transceivers");
     if (result != 0) {
         report(tr("Error reading number of transceivers. Error number = %1").arg(result));
         return false;
@@ -112,12 +113,12 @@ void HovrikSettingsDlg::readAvailableDevices()
     t->clearContents();
     int ports = 0;
     if (versions->model != QLatin1String("ZENTIQ")
-        && connection->getInt(&ports, "hovrik number_of_serial_ports") != 0) {
+        && getCount(connection, &ports, CountLimit::Numbered, "hovrik number_of_serial_ports") != 0) {
         report(tr("Error: Unable to get number serial ports"));
         ports = 0;
     }
     int radios = 0;
-    if (connection->getInt(&radios, "hovrik number_of_oxawpan_devices") != 0) {
+    if (getCount(connection, &radios, CountLimit::Numbered, "hovrik number_of_oxawpan_devices") != 0) {
         report(tr("Error: Unable to get number of Hovriks"));
         radios = 0;
     }

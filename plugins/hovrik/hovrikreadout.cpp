@@ -1,5 +1,6 @@
 #include "hovrikreadout.h"
 
+#include "controllercount.h"
 #include "liveoutput.h"
 
 #include "backendversions.h"
@@ -50,7 +51,7 @@ HovrikReadout::HovrikReadout(IOManager *io, QWidget *parent, BackendVersions *ve
     ui->tableWidget->setRowFlags(&deviceCalibrated);
 
     int maxDevices = 0;
-    if (ioManager->getInt(&maxDevices, "hovrik max_number_of_devices") != 0)
+    if (getCount(ioManager, &maxDevices, CountLimit::Numbered, "hovrik max_number_of_devices") != 0)
         maxDevices = ReadoutDefaultMaxDevices;
     for (int i = 0; i < maxDevices; ++i) {
         deviceCalibrated.append(false);
@@ -292,7 +293,7 @@ void HovrikReadout::rebuildTable()
     t->clearContents();
     t->setRowCount(int(deviceRows.size()));
 
-    if (ioManager->getInt(&numberOfDevices, "hovrik number_of_devices") != 0) {
+    if (getCount(ioManager, &numberOfDevices, CountLimit::Numbered, "hovrik number_of_devices") != 0) {
         report(tr("Error: Unable to get number of Hovriks"));
         numberOfDevices = 0;
     }

@@ -1,5 +1,6 @@
 #include "hovriksettingsdlg.h"
 
+#include "controllercount.h"
 #include "backendversions.h"
 #include "checkmodulatedflashdlg.h"
 #include "flashintensitytable.h"
@@ -36,7 +37,7 @@ HovrikSettingsDlg::HovrikSettingsDlg(IOManager *io, QWidget *parent, BackendVers
     connect(&pollTimer, &QTimer::timeout, this, &HovrikSettingsDlg::onTimer);
     flashTable.reset(new FlashIntensityTable(connection, versions));
     int maxDevices = 0;
-    if (connection->getInt(&maxDevices, "hovrik max_number_of_devices") != 0)
+    if (getCount(connection, &maxDevices, CountLimit::Numbered, "hovrik max_number_of_devices") != 0)
         maxDevices = DefaultMaxDevices;
     undo.resize(qMax(0, maxDevices));
     readOldOutputFormat();
@@ -156,7 +157,7 @@ void HovrikSettingsDlg::openDialog()
 int HovrikSettingsDlg::readMaxNumberOfDevices()
 {
     int max = 0;
-    if (connection->getInt(&max, "hovrik max_number_of_devices") != 0) {
+    if (getCount(connection, &max, CountLimit::Numbered, "hovrik max_number_of_devices") != 0) {
         report(tr("Error: Unable to get maximum number of Hovriks"));
         numberRead = 0;
         return 0;
@@ -169,7 +170,7 @@ int HovrikSettingsDlg::readMaxNumberOfDevices()
 void HovrikSettingsDlg::readNumberOfDevices()
 {
     const int max = readMaxNumberOfDevices();
-    if (connection->getInt(&numberRead, "hovrik number_of_devices") != 0) {
+    if (getCount(connection, &numberRead, CountLimit::Numbered, "hovrik number_of_devices") != 0) {
         report(tr("Error: Unable to get number of Hovriks"));
         numberRead = 0;
     }

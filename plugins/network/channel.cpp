@@ -1,5 +1,6 @@
 #include "channel.h"
 
+#include "controllercount.h"
 #include "backendversions.h"
 #include "busnames.h"
 #include "iomanager.h"
@@ -79,7 +80,7 @@ int Channel::queryOutputTypes(IOManager *connection, QList<OutputTypeEntry> *typ
                                 text.toLatin1().constData());
     };
     int count = 0;
-    if (connection->getInt(&count, "output number_of_types") != 0) {
+    if (getCount(connection, &count, CountLimit::Numbered, "output number_of_types") != 0) {
         post(QStringLiteral("Error: Unable to get number of output types"));
         count = 0;
     }

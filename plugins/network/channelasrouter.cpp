@@ -45,13 +45,29 @@ void ChannelAsRouter::enqueue(const char *kind, const char *line)
 
 void ChannelAsRouter::PendingQueue::push(PendingLine line)
 {
-    if (m_lines.size() >= MaxPendingLines) {
+    const qint64 bytes = line.line.size();
+    if (bytes > MaxPendingBytes) {
+        // Never queued: the line after it starts afresh.
+        m_lossPending = true;
+        return;
+    }
+    if (m_lossPending) {
+        line.afterLoss = true;
+        m_lossPending = false;
+    }
+    bool dropped = false;
+    while (!m_lines.empty() && (m_lines.size() >= MaxPendingLines || m_bytes + bytes > MaxPendingBytes)) {
+        m_bytes -= m_lines.front().line.size();
         m_lines.pop_front();
+        dropped = true;
+    }
+    if (dropped) {
         if (!m_lines.empty())
             m_lines.front().afterLoss = true;
         else
             line.afterLoss = true;
     }
+    m_bytes += bytes;
     m_lines.push_back(std::move(line));
 }
 
@@ -61,6 +77,7 @@ bool ChannelAsRouter::PendingQueue::take(PendingLine *line)
         return false;
     *line = std::move(m_lines.front());
     m_lines.pop_front();
+    m_bytes -= line->line.size();
     return true;
 }
 
@@ -76,6 +93,12 @@ int ChannelAsRouter::pendingLines() const
 {
     SockioLocker lock(m_queueLock);
     return m_queue.size();
+}
+
+qint64 ChannelAsRouter::pendingBytes() const
+{
+    SockioLocker lock(m_queueLock);
+    return m_queue.bytes();
 }
 
 void ChannelAsRouter::resetFrame(const QByteArray &kind)

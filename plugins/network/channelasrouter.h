@@ -27,9 +27,10 @@ class ChannelAsRouter : public Channel
     Q_OBJECT
 
 public:
-    // Stale tracking data is worth nothing: beyond this many pending lines
-    // the oldest are dropped.
-    enum { MaxPendingLines = 4096 };
+    // Stale tracking data is worth nothing: beyond this many pending lines,
+    // or this many bytes of them (lines may be as long as a datagram), the
+    // oldest are dropped.
+    enum { MaxPendingLines = 4096, MaxPendingBytes = 4 * 1024 * 1024 };
 
     ChannelAsRouter(IOManager *connection, int index, const BackendVersions *versions);
     // Ends the worker and waits until it has left before anything it uses
@@ -44,6 +45,7 @@ public:
     bool isRouterActive() const { return m_routerActive.load(); }
     bool hasWorker() const { return m_workers.load() > 0; }
     int pendingLines() const;
+    qint64 pendingBytes() const;
 
     struct PendingLine
     {
@@ -52,16 +54,21 @@ public:
         bool afterLoss = false;   // a line before this one was dropped
     };
     // The lines waiting for the worker, without a lock of its own. Beyond
-    // MaxPendingLines the oldest line is dropped and the next one marked.
+    // MaxPendingLines or MaxPendingBytes the oldest lines are dropped and the
+    // next one marked; a line above MaxPendingBytes is dropped itself and the
+    // line after it marked.
     class PendingQueue
     {
     public:
         void push(PendingLine line);
         bool take(PendingLine *line);
         int size() const { return int(m_lines.size()); }
+        qint64 bytes() const { return m_bytes; }
 
     private:
         std::deque<PendingLine> m_lines;
+        qint64 m_bytes = 0;   // of the lines in m_lines
+        bool m_lossPending = false;
     };
     // Puts one taken line into the frame. A line after a loss first drops
     // the frame in progress: a frame with a line missing is never sent, and

@@ -10,6 +10,12 @@
 // followed by exactly one CR LF; a line that is empty then is left out. A
 // completed frame is sent when its "fr" number is not 0 and a multiple of the
 // divisor (a divisor below 1 counts as 1).
+//
+// A frame goes out as one UDP datagram, so it never grows beyond
+// MaxFrameBytes: a line that would take it there drops the frame, and the
+// lines up to the next one of the frame kind are dropped with it (a stream
+// that never repeats the frame kind would otherwise grow one frame without
+// end).
 
 #include <QByteArray>
 
@@ -18,7 +24,11 @@
 class RouterFrame
 {
 public:
-    enum { ReservedBytes = 20000 };
+    enum {
+        ReservedBytes = 20000,
+        // The largest payload of one UDP datagram over IPv4.
+        MaxFrameBytes = 65507
+    };
     using Send = std::function<void(const QByteArray &datagram)>;
 
     RouterFrame() { reset(QByteArray()); }
@@ -39,6 +49,7 @@ public:
 private:
     QByteArray m_kind;
     int m_counter = 0;
+    bool m_dropping = false; // the frame outgrew a datagram
     QByteArray m_buffer;
 };
 

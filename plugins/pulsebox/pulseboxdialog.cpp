@@ -1,5 +1,6 @@
 #include "pulseboxdialog.h"
 
+#include "controllercount.h"
 #include "backendversions.h"
 #include "busnames.h"
 #include "iomanager.h"
@@ -172,7 +173,7 @@ void PulseboxDialog::setNoPulseboxState(bool on)
 int PulseboxDialog::loadPulseboxes()
 {
     int cards = 0;
-    if (m_io->getInt(&cards, "pulsebox number_of_pulseboxes") != 0) {
+    if (getCount(m_io, &cards, CountLimit::Numbered, "pulsebox number_of_pulseboxes") != 0) {
         report(QStringLiteral("Error: Unable to get number of Pulseboxes"));
         return -1;
     }
@@ -265,7 +266,7 @@ int PulseboxDialog::readModes(bool directSettings)
 {
     ui->comboBox_modes->clear();
     int modes = 0;
-    if (m_io->getInt(&modes, "pulsebox number_of_modes") != 0) {
+    if (getCount(m_io, &modes, CountLimit::Numbered, "pulsebox number_of_modes") != 0) {
         report(QStringLiteral("Error: Unable to get Pulsebox number of modes"));
         return -1;
     }
@@ -423,7 +424,7 @@ void PulseboxDialog::readChannels()
     if (!hasCurrentCard())
         return;
     int channels = 0;
-    if (m_io->getInt(&channels, "pulsebox number_of_channels d01") != 0) {
+    if (getCount(m_io, &channels, CountLimit::Numbered, "pulsebox number_of_channels d01") != 0) {
         report(QStringLiteral("Error: Unable to get number of channels from pulsebox 1"));
         channels = 0;
     }

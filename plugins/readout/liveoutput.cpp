@@ -1,5 +1,6 @@
 #include "liveoutput.h"
 
+#include "controllercount.h"
 #include "iomanager.h"
 
 #include <QCoreApplication>
@@ -47,7 +48,7 @@ bool headTargetsCalibrated(IOManager *io, const Report &report, int *count)
     if (count)
         *count = 0;
     int targets = 0;
-    if (io->getInt(&targets, "body number_of_bodies multiuserhovrik_head") != 0) {
+    if (getCount(io, &targets, CountLimit::Numbered, "body number_of_bodies multiuserhovrik_head") != 0) {
         report(text("Error: Unable to get number of multiuser head targets"));
         return false;
     }

@@ -1,5 +1,6 @@
 #include "readout.h"
 
+#include "controllercount.h"
 #include "liveoutput.h"
 
 #include "backendversions.h"
@@ -269,7 +270,7 @@ int Readout::receiveData(const char *lineType, const char *line)
 void Readout::measurementStarted()
 {
     int bodies = 0;
-    if (ioManager->getInt(&bodies, "standard number_of_bodies") != 0) {
+    if (getCount(ioManager, &bodies, CountLimit::Numbered, "standard number_of_bodies") != 0) {
         bodies = 0;
         report(tr("Error: Unable to get number of bodies"));
     }
@@ -344,7 +345,7 @@ void Readout::readHeadRowShown()
             return;
     }
     int targets = 0;
-    if (ioManager->getInt(&targets, "body number_of_bodies multiuserhovrik_head") != 0) {
+    if (getCount(ioManager, &targets, CountLimit::Numbered, "body number_of_bodies multiuserhovrik_head") != 0) {
         report(tr("Error: Unable to get number of multiuser head targets"));
         return;
     }

@@ -1,5 +1,7 @@
 #include "readoutpreferences.h"
 
+#include "preferencefile.h"
+
 #include "safefilewriter.h"
 
 #include <QCoreApplication>
@@ -95,23 +97,21 @@ QString ReadoutPreferences::save(const QString &directory, const ReadoutColumnWi
 QString ReadoutPreferences::load(const QString &directory, ReadoutColumnWidths *widths)
 {
     const QString name = fileName(directory);
-    QFile file(name);
-    if (!file.exists())
+    QDomDocument doc;
+    const PreferenceFile::Result read = PreferenceFile::read(name, &doc);
+    if (read.status == PreferenceFile::Result::Missing)
         return QString();
-    if (!file.open(QIODevice::ReadOnly))
+    if (read.status == PreferenceFile::Result::Unreadable)
         return tr("Error: Loading data display preferences. File %1 cannot be opened for reading. Using built-in "
                   "values")
             .arg(name);
-    QDomDocument doc;
-    QString message;
-    int line = 0, column = 0;
-    if (!doc.setContent(file.readAll(), false, &message, &line, &column))
+    if (read.status != PreferenceFile::Result::Read)
         return tr("Error: Loading data display preferences while parsing %1 (Line %2, Column %3) :\n%4. Using "
                   "built-in values")
             .arg(name)
-            .arg(line)
-            .arg(column)
-            .arg(message);
+            .arg(read.line)
+            .arg(read.column)
+            .arg(read.message);
     const QDomElement root = doc.documentElement();
     if (root.tagName() != QLatin1String(Root))
         return tr("Error: Loading data display preferences Error while parsing %1 : The file doesn't look like a "

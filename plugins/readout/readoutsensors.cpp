@@ -1,5 +1,6 @@
 #include "readout.h"
 
+#include "controllercount.h"
 #include "liveoutput.h"
 
 #include "backendversions.h"
@@ -74,7 +75,7 @@ void Readout::setupSensorCells()
 bool Readout::readSensorsAssigned()
 {
     int sensors = 0;
-    if (ioManager->getInt(&sensors, "inertial number_of_sensors") != 0)
+    if (getCount(ioManager, &sensors, CountLimit::Numbered, "inertial number_of_sensors") != 0)
         sensors = 0;
     char id[IOManager::TextSize];
     char body[IOManager::TextSize];

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+using ControllerText::getCount;
 using ControllerText::getInt;
 using ControllerText::getText;
 
@@ -25,14 +26,14 @@ QList<BodyListEntry> readBodyList(IOManager *io)
 {
     QList<BodyListEntry> entries;
     int types = 0;
-    if (!getInt(io, QStringLiteral("body number_of_types"), &types))
+    if (!getCount(io, QStringLiteral("body number_of_types"), &types))
         return entries;
     for (int t = 1; t <= types; ++t) {
         QString name, description;
         int bodies = 0;
         if (!getText(io, QStringLiteral("body type t%1").arg(t, 2, 10, QLatin1Char('0')), &name)
             || !getText(io, QStringLiteral("body type_desc ") + name, &description)
-            || !getInt(io, QStringLiteral("body number_of_bodies ") + name, &bodies))
+            || !getCount(io, QStringLiteral("body number_of_bodies ") + name, &bodies))
             continue;
         for (int b = 1; b <= bodies; ++b) {
             const QString id = RigidlearnText::bodyId(name, b);
@@ -49,7 +50,7 @@ QMap<QString, BodyTypeInfo> readBodyTypes(IOManager *io)
 {
     QMap<QString, BodyTypeInfo> types;
     int count = 0;
-    if (!getInt(io, QStringLiteral("body number_of_types"), &count))
+    if (!getCount(io, QStringLiteral("body number_of_types"), &count))
         return types;
     for (int t = 1; t <= count; ++t) {
         QString name, description;
@@ -65,7 +66,7 @@ QList<LibraryTarget> readTargets(IOManager *io, const QMap<QString, BodyTypeInfo
 {
     QList<LibraryTarget> targets;
     int count = 0;
-    if (!getInt(io, QStringLiteral("targetlib number_of_targets"), &count))
+    if (!getCount(io, QStringLiteral("targetlib number_of_targets"), &count))
         count = 0;
     for (int i = 1; i <= count; ++i) {
         const QString id = QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0'));
@@ -104,14 +105,14 @@ QList<TargetGroup> readGroups(IOManager *io)
 {
     QList<TargetGroup> groups;
     int count = 0;
-    if (!getInt(io, QStringLiteral("targetlib number_of_groups"), &count))
+    if (!getCount(io, QStringLiteral("targetlib number_of_groups"), &count))
         count = 0;
     for (int g = 1; g <= count; ++g) {
         const QString gid = QStringLiteral("g%1").arg(g, 2, 10, QLatin1Char('0'));
         QString name;
         int members = 0;
         if (!getText(io, QStringLiteral("targetlib group_name ") + gid, &name)
-            || !getInt(io, QStringLiteral("targetlib number_of_group_members ") + gid, &members))
+            || !getCount(io, QStringLiteral("targetlib number_of_group_members ") + gid, &members))
             continue;
         TargetGroup group;
         group.name = RigidlearnText::withoutQuotes(name);
@@ -161,7 +162,7 @@ QList<QPair<QString, int>> groupListEntries(const QList<TargetGroup> &groups)
 QString aliasText(IOManager *io, const QString &targetId)
 {
     int count = 0;
-    if (!getInt(io, QStringLiteral("targetlib number_of_target_aliases ") + targetId, &count) || count <= 0)
+    if (!getCount(io, QStringLiteral("targetlib number_of_target_aliases ") + targetId, &count) || count <= 0)
         return QString();
     QString text = QStringLiteral("identical with ");
     for (int i = 1; i <= count; ++i) {
@@ -177,7 +178,7 @@ void writeNewCalibrationLog(IOManager *io, const BackendVersions *versions, cons
 {
     const bool withShapes = versions && versions->protocolVersion >= VersionTriple(1, 12, -1);
     int markers = 0;
-    if (!getInt(io, QStringLiteral("rigidlearn new_number_of_marker"), &markers)) {
+    if (!getCount(io, QStringLiteral("rigidlearn new_number_of_marker"), &markers, CountLimit::Markers)) {
         reportEvent(io, QStringLiteral("Error: Unable get the number of marker of the new calibration"));
         markers = 0;
     }

@@ -5,6 +5,7 @@
 // worked; *value is then the answer (quotes and all). On failure *value is
 // left alone, so a caller sets its own default.
 
+#include "controllercount.h"
 #include "iomanager.h"
 
 #include <QString>
@@ -27,6 +28,12 @@ inline bool getInt(IOManager *io, const QString &parameter, int *value)
         return false;
     *value = v;
     return true;
+}
+
+// A count: a value below 0 or above limit is a failed read.
+inline bool getCount(IOManager *io, const QString &parameter, int *value, int limit = CountLimit::Numbered)
+{
+    return ::getCount(io, value, limit, "%s", parameter.toLatin1().constData()) == 0;
 }
 
 // "milvor2 set <parameter>" answered "milvor2 ok".

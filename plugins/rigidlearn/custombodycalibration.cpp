@@ -1,4 +1,5 @@
 #include "custombodycalibration.h"
+#include "controllercount.h"
 #include "ui_custombodycalibration.h"
 
 #include "backendversions.h"
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 
+using ControllerText::getCount;
 using ControllerText::getInt;
 using ControllerText::getText;
 
@@ -67,7 +69,7 @@ void CustomBodyCalibration::readTargetTypes()
     if (!atLeast(1, 12))
         return;
     int count = 0;
-    if (!getInt(m_io, QStringLiteral("rigidlearn number_of_target_types"), &count)) {
+    if (!getCount(m_io, QStringLiteral("rigidlearn number_of_target_types"), &count)) {
         report(QStringLiteral("Error: Unable to get the number of target types"));
         count = 0;
     }
@@ -272,7 +274,7 @@ void CustomBodyCalibration::fillCoordinateTypes()
         return;
     }
     int count = 0;
-    if (!getInt(m_io, QStringLiteral("rigidlearn number_of_coordinate_types"), &count)) {
+    if (!getCount(m_io, QStringLiteral("rigidlearn number_of_coordinate_types"), &count)) {
         report(QStringLiteral("Error: Unable to get the number of coordinate types"));
         count = 0;
     }

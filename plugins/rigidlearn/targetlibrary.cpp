@@ -1,4 +1,6 @@
 #include "targetlibrary.h"
+
+#include "controllercount.h"
 #include "ui_targetlibrary.h"
 
 #include "backendversions.h"
@@ -464,7 +466,7 @@ void TargetLibrary::doMeasurement()
     if (step.startsWith(QLatin1String("cal"))) {
         double progress = 0;
         if (m_io->getDouble(&progress, "status progress") == 0)
-            ui->progressBar->setValue(int(progress * 100));
+            ui->progressBar->setValue(saturatedInt(progress * 100));
         updateTrackedAndAcceptStatus();
         return;
     }

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QSet>
 
+using ControllerText::getCount;
 using ControllerText::getInt;
 using ControllerText::getText;
 
@@ -88,7 +89,7 @@ void TargetLibrary::on_pushButton_apply_clicked()
 
 int TargetLibrary::countFreeBodies(const BodyTypeInfo &type, int &count)
 {
-    if (!getInt(m_io, QStringLiteral("body number_of_bodies ") + type.typeName, &count)) {
+    if (!getCount(m_io, QStringLiteral("body number_of_bodies ") + type.typeName, &count)) {
         count = 0;
         report(QStringLiteral("Error: Unable to get number of bodies"));
         return 0;
@@ -111,7 +112,7 @@ bool TargetLibrary::ensureFreeBodies(const BodyTypeInfo &type, int needed, int &
     if (free >= needed)
         return true;
     int max = 0;
-    if (!getInt(m_io, QStringLiteral("%1 max_%2").arg(type.typeName, type.countParameter), &max))
+    if (!getCount(m_io, QStringLiteral("%1 max_%2").arg(type.typeName, type.countParameter), &max))
         max = 0;
     const int wanted = n + needed - free;
     if (max < wanted) {
@@ -134,7 +135,7 @@ bool TargetLibrary::ensureFreeBodies(const BodyTypeInfo &type, int needed, int &
         return false;
     }
     // No: as many targets as there are free bodies are still applied.
-    if (!getInt(m_io, QStringLiteral("body number_of_bodies ") + type.typeName, &count)) {
+    if (!getCount(m_io, QStringLiteral("body number_of_bodies ") + type.typeName, &count)) {
         count = 0;
         report(QStringLiteral("Error: Unable to get number of bodies"));
         return false;

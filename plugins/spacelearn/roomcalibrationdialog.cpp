@@ -1,5 +1,6 @@
 #include "roomcalibrationdialog.h"
 
+#include "controllercount.h"
 #include "backendversions.h"
 #include "busnames.h"
 #include "iomanager.h"
@@ -121,7 +122,7 @@ void RoomCalibrationDialog::fill_coordinate_types()
     list->clear();
     if (atLeast(1, 9)) {
         int count = 0;
-        if (m_io->getInt(&count, "spacelearn number_of_available_coordinate_types") != 0) {
+        if (getCount(m_io, &count, CountLimit::Numbered, "spacelearn number_of_available_coordinate_types") != 0) {
             report("Error: Cannot get information room calibration coordinate types");
         } else {
             bool complete = true;
@@ -396,7 +397,7 @@ void RoomCalibrationDialog::fill_static_camera_table()
     m_cameraTableReady = false;
     QTableWidget *table = ui->tableStaticCameras;
     int n = 0;
-    if (m_io->getInt(&n, "camera number_of_cameras") != 0 || n < 0)
+    if (getCount(m_io, &n, CountLimit::Cameras, "camera number_of_cameras") != 0 || n < 0)
         n = 0;
     table->setRowCount(n);
     for (int i = 1; i <= n; ++i) {
@@ -724,7 +725,7 @@ void RoomCalibrationDialog::send_static_cameras()
 void RoomCalibrationDialog::write_log_block()
 {
     int n = 0;
-    if (m_io->getInt(&n, "camera number_of_cameras") != 0 || n < 0)
+    if (getCount(m_io, &n, CountLimit::Cameras, "camera number_of_cameras") != 0 || n < 0)
         n = 0;
     double wand[2] = {0, 0};
     const bool wandRead = m_io->getDoubles(wand, 2, "spacelearn wand_residual") == 0;

@@ -1,5 +1,6 @@
 #include "roomcalibrationprogressdlg.h"
 
+#include "controllercount.h"
 #include "backendversions.h"
 #include "busnames.h"
 #include "calibrationreplies.h"
@@ -89,7 +90,7 @@ int CalibrationProgressDlg::runCalibration(const char *type)
     m_type = QByteArray(type);
     const char *t = m_type.constData();
     int steps = 0;
-    if (m_io->getInt(&steps, "cal number_of_steps %s", t) == 0)
+    if (getCount(m_io, &steps, CountLimit::Ids, "cal number_of_steps %s", t) == 0)
         m_numberOfSteps = steps;
 
     char value[IOManager::TextSize] = "";
@@ -134,7 +135,7 @@ int CalibrationProgressDlg::runCalibration(const char *type)
 void CalibrationProgressDlg::buildCameraGrid()
 {
     int count = 0;
-    if (m_io->getInt(&count, "camera number_of_cameras") != 0) {
+    if (getCount(m_io, &count, CountLimit::Cameras, "camera number_of_cameras") != 0) {
         m_camCount = 0;
         m_io->sendMessage(BusTarget::Standard, BusSender::Milvor2, BusType::Ordinary,
                           "Error: Unable to get the number of cameras");
@@ -177,7 +178,7 @@ void CalibrationProgressDlg::update_cal_status()
         double progress = 0.0;
         if (m_io->getDouble(&progress, "status progress") != 0)
             progress = 0.0;
-        const int percent = int(progress * 100);
+        const int percent = saturatedInt(progress * 100);
         if (m_type == "room") {
             if (m_hasLastPercent && percent == m_lastPercent) {
                 if (!m_warningTimer.isActive() && !m_calculatingShown)
@@ -203,7 +204,7 @@ void CalibrationProgressDlg::update_cal_status()
             if (m_io->getDouble(&duration, "cal step_duration %s s%02d", t, m_currentStep) != 0)
                 duration = 0.0;
             ui->label_remaining_time->setText(
-                tr("remaining time: %1 seconds").arg(int((1.0 - stepProgress) * duration)));
+                tr("remaining time: %1 seconds").arg(saturatedInt((1.0 - stepProgress) * duration)));
         }
 
         if (stepNumber == 1 && !m_calculatingShown && percent == 100 && ui->label_info->text().isEmpty()) {

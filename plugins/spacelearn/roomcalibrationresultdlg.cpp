@@ -1,5 +1,6 @@
 #include "roomcalibrationresultdlg.h"
 
+#include "controllercount.h"
 #include "backendversions.h"
 #include "busnames.h"
 #include "iomanager.h"
@@ -68,7 +69,7 @@ int RoomCalibrationResultDlg::update_and_exec()
     }
 
     int n = 0;
-    if (m_io->getInt(&n, "camera number_of_cameras") != 0 || n < 0)
+    if (getCount(m_io, &n, CountLimit::Cameras, "camera number_of_cameras") != 0 || n < 0)
         n = 0;
     QTableWidget *table = ui->tableWidget;
     table->setRowCount(n);

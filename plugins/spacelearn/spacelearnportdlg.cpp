@@ -1,5 +1,6 @@
 #include "spacelearnportdlg.h"
 
+#include "controllercount.h"
 #include "busnames.h"
 #include "iomanager.h"
 #include "spacelearnreplies.h"
@@ -74,7 +75,7 @@ int SpacelearnPortDlg::update_and_exec()
 void SpacelearnPortDlg::fill_config_table()
 {
     int count = 0;
-    if (m_io->getInt(&count, "config number_of_configs") != 0)
+    if (getCount(m_io, &count, CountLimit::Configurations, "config number_of_configs") != 0)
         count = 0;
     QTableWidget *table = ui->tableWidget_configs;
     table->setRowCount(0);
@@ -133,7 +134,7 @@ bool SpacelearnPortDlg::read_room_calibration()
 {
     m_calibrationLines.clear();
     int n = 0;
-    if (m_io->getInt(&n, "camera number_of_cameras") != 0) {
+    if (getCount(m_io, &n, CountLimit::Cameras, "camera number_of_cameras") != 0) {
         report("Error: Unable to get number of cameras");
         return false;
     }
@@ -248,7 +249,7 @@ bool SpacelearnPortDlg::transfer_to(const QByteArray &id)
         return false;
     }
     int n = 0;
-    if (m_io->getInt(&n, "camera number_of_cameras") != 0) {
+    if (getCount(m_io, &n, CountLimit::Cameras, "camera number_of_cameras") != 0) {
         report("Error 3: Unable to get number of cameras");
         return false;
     }

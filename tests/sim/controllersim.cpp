@@ -85,6 +85,8 @@ public:
     SimParameterStore params;
     QString status = QStringLiteral("none");
     bool refuseAccess = false;
+    bool hostile = false;
+    qint64 hostileCount = 0;
     QList<ControllerSim::Received> received;
     QList<ControllerSim::Received> probes;
     QList<FaultRule> faults;
@@ -203,6 +205,8 @@ Outcome ControllerSimPrivate::handleCommand(const QString &transport, const QHos
         return outcome;
     }
     outcome = execute(transport, peer, text);
+    if (hostile && outcome.action == Outcome::Reply)
+        outcome.reply = ControllerSim::hostileReply(text, outcome.reply, hostileCount);
     if (outcome.reply.size() > kMaxReplyLength)
         outcome.reply.truncate(kMaxReplyLength);
     if (rule && rule->kind == FaultKind::Long && outcome.action == Outcome::Reply
@@ -857,6 +861,54 @@ void ControllerSim::refuseFullAccess(bool refuse)
 {
     QMutexLocker lock(&d->mutex);
     d->refuseAccess = refuse;
+}
+
+void ControllerSim::setHostileValues(qint64 count)
+{
+    QMutexLocker lock(&d->mutex);
+    d->hostile = true;
+    d->hostileCount = count;
+}
+
+void ControllerSim::clearHostileValues()
+{
+    QMutexLocker lock(&d->mutex);
+    d->hostile = false;
+}
+
+QByteArray ControllerSim::hostileReply(const QByteArray &command, const QByteArray &reply, qint64 count)
+{
+    const QList<QByteArray> asked = command.simplified().split(' ');
+    if (asked.size() < 3 || asked.at(0) != "milvor2" || asked.at(1) != "get" || !reply.startsWith("milvor2 set "))
+        return reply;
+    const QByteArray parameter = asked.mid(2).join(' ');
+    // What the connection itself stands on: access, versions, the data port.
+    static const char *const kept[] = {"system access", "system version", "output net_sender_port",
+                                       "system protocol_version", "status active"};
+    for (const char *prefix : kept)
+        if (parameter.startsWith(prefix))
+            return reply;
+    const QList<QByteArray> words = reply.simplified().split(' ');
+    const int valueAt = 2 + asked.size() - 2;
+    if (words.size() != valueAt + 1)
+        return reply;
+    const QByteArray value = words.at(valueAt);
+    const QByteArray head = words.mid(0, valueAt).join(' ') + ' ';
+    if (parameter.contains("number_of"))
+        return head + QByteArray::number(count);
+    bool whole = false;
+    value.toLongLong(&whole);
+    if (whole)
+        return head + QByteArray::number(count);
+    bool decimal = false;
+    value.toDouble(&decimal);
+    if (!decimal)
+        return reply;
+    if (count == 2147483647)
+        return head + "1e308";
+    if (count < 0)
+        return head + "-1e308";
+    return head + QByteArray::number(count) + ".0";
 }
 
 void ControllerSim::clearFaults()

@@ -108,6 +108,16 @@ public:
     // on answering, or opens it again.
     void refuseTcpConnections(bool refuse);
     void clearFaults();
+    // Hostile values: every count query (a parameter with "number_of" in
+    // it) is answered with count, and every other value that is one number
+    // with an extreme of the same sign: count itself for whole numbers,
+    // +-1e308 for decimals when count is INT_MAX or negative. The values the
+    // link itself needs to connect and to receive data keep their form.
+    // Off with clearHostileValues() (clearFaults() leaves it on).
+    void setHostileValues(qint64 count);
+    void clearHostileValues();
+    // The reply as the hostile mode changes it: command is a "milvor2 get".
+    static QByteArray hostileReply(const QByteArray &command, const QByteArray &reply, qint64 count);
 
     // Data lines while measuring
     void setFrameRate(double hz);

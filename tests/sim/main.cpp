@@ -94,8 +94,12 @@ int main(int argc, char **argv)
     const QCommandLineOption longOption(QStringLiteral("long-reply"),
         QStringLiteral("Answer the first command that starts with this text with a 10 kB reply."),
         QStringLiteral("command"));
+    const QCommandLineOption hostileOption(QStringLiteral("hostile-values"),
+        QStringLiteral("Answer every count query with n and every other numeric value with an extreme "
+                       "(try -1, 0, 100, 2147483647)."),
+        QStringLiteral("n"));
     parser.addOptions({addressOption, portOption, stateOption, logOption, rateOption, bodiesOption, splitOption,
-                       longOption});
+                       longOption, hostileOption});
     if (!parser.parse(app.arguments()))
         return fail(2, parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
@@ -133,6 +137,12 @@ int main(int argc, char **argv)
         if (!ok || !(hz > 0))
             return fail(2, QStringLiteral("bad rate %1").arg(parser.value(rateOption)));
         sim.setFrameRate(hz);
+    }
+    if (parser.isSet(hostileOption)) {
+        const qint64 count = parser.value(hostileOption).toLongLong(&ok);
+        if (!ok)
+            return fail(2, QStringLiteral("bad hostile value %1").arg(parser.value(hostileOption)));
+        sim.setHostileValues(count);
     }
     if (parser.isSet(bodiesOption)) {
         const int bodies = parser.value(bodiesOption).toInt(&ok);

@@ -126,6 +126,8 @@ private slots:
     void startBindsLoopbackOnly();
     void loadState_data();
     void loadState();
+    void hostileValues_data();
+    void hostileValues();
 
 private:
     std::unique_ptr<ControllerSim> sim;
@@ -668,6 +670,49 @@ void TestControllerSim::loadState()
     Client client;
     QVERIFY(client.connectTo(*sim));
     QCOMPARE(client.ask("milvor2 get system version"), QByteArray("milvor2 set system version v9.9.9"));
+}
+
+void TestControllerSim::hostileValues_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<QByteArray>("hostile");
+    const QByteArray cameras = "milvor2 get camera number_of_cameras";
+    const QByteArray camerasReply = "milvor2 set camera number_of_cameras 4";
+    QTest::newRow("count -1") << cameras << camerasReply << qint64(-1) << QByteArray("milvor2 set camera number_of_cameras -1");
+    QTest::newRow("count INT_MAX") << cameras << camerasReply << qint64(2147483647)
+                                   << QByteArray("milvor2 set camera number_of_cameras 2147483647");
+    QTest::newRow("count of a camera") << QByteArray("milvor2 get camera number_of_areas c01")
+                                       << QByteArray("milvor2 set camera number_of_areas c01 2") << qint64(100)
+                                       << QByteArray("milvor2 set camera number_of_areas c01 100");
+    QTest::newRow("whole number") << QByteArray("milvor2 get camera temperature c01")
+                                  << QByteArray("milvor2 set camera temperature c01 41") << qint64(-1)
+                                  << QByteArray("milvor2 set camera temperature c01 -1");
+    QTest::newRow("decimal, INT_MAX") << QByteArray("milvor2 get status progress")
+                                      << QByteArray("milvor2 set status progress 0.5") << qint64(2147483647)
+                                      << QByteArray("milvor2 set status progress 1e308");
+    QTest::newRow("decimal, negative") << QByteArray("milvor2 get status progress")
+                                       << QByteArray("milvor2 set status progress 0.5") << qint64(-1)
+                                       << QByteArray("milvor2 set status progress -1e308");
+    QTest::newRow("words stay") << QByteArray("milvor2 get cal step_pause room s01")
+                                << QByteArray("milvor2 set cal step_pause room s01 yes 4") << qint64(100)
+                                << QByteArray("milvor2 set cal step_pause room s01 yes 4");
+    QTest::newRow("data port stays") << QByteArray("milvor2 get output net_sender_port chmon")
+                                     << QByteArray("milvor2 set output net_sender_port chmon 50106") << qint64(-1)
+                                     << QByteArray("milvor2 set output net_sender_port chmon 50106");
+    QTest::newRow("errors stay") << cameras << QByteArray("milvor2 err -2 unknown parameter") << qint64(0)
+                                 << QByteArray("milvor2 err -2 unknown parameter");
+}
+
+// The hostile-values mode: counts and numbers to extremes, the rest as it was.
+void TestControllerSim::hostileValues()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, reply);
+    QFETCH(qint64, count);
+    QFETCH(QByteArray, hostile);
+    QCOMPARE(ControllerSim::hostileReply(command, reply, count), hostile);
 }
 
 MILVOR2_TEST_MAIN(TestControllerSim)

@@ -1,4 +1,5 @@
 #include "camerasettingsdlg.h"
+#include "controllercount.h"
 #include "ui_camerasettingsdialog.h"
 
 #include "backendversions.h"
@@ -57,7 +58,7 @@ CameraSettingsDlg::CameraSettingsDlg(IOManager *ioManager, QWidget *parent, Back
         setSizeGripEnabled(false);
         setFixedHeight(170);
         setFixedWidth(530);
-        if (m_ioManager->getInt(&m_cameraCount, "camera number_of_cameras") != 0) {
+        if (getCount(m_ioManager, &m_cameraCount, CountLimit::Cameras, "camera number_of_cameras") != 0) {
             reportError("Error: Unable to get the number of ZENTIQ cameras");
             m_cameraCount = 0;
         }
@@ -263,7 +264,7 @@ void CameraSettingsDlg::readTableSettings()
     }
 
     int count = 0;
-    if (m_ioManager->getInt(&count, "camera number_of_cameras") != 0)
+    if (getCount(m_ioManager, &count, CountLimit::Cameras, "camera number_of_cameras") != 0)
         count = 0;
     for (int k = 1; k <= count; ++k) {
         char reply[IOManager::TextSize] = "";
@@ -279,7 +280,8 @@ void CameraSettingsDlg::readTableSettings()
     }
     if (atLeast(18)) {
         int missing = 0;
-        if (m_ioManager->getInt(&missing, "tracking number_of_missing_cameras") == 0 && missing > 0)
+        if (getCount(m_ioManager, &missing, CountLimit::Cameras, "tracking number_of_missing_cameras") == 0
+            && missing > 0)
             addMissingCameras(missing);
     }
     setCellFlags();

@@ -1,4 +1,5 @@
 #include "overviewwdg.h"
+#include "controllercount.h"
 #include "ui_overviewwidget.h"
 
 #include "backendversions.h"
@@ -241,7 +242,7 @@ void OverviewWdg::fillCameraModes()
         if (first < 0)
             first = r;
         int modes = 0;
-        if (m_ioManager->getInt(&modes, "camera number_of_modes c%02d", r + 1) != 0)
+        if (getCount(m_ioManager, &modes, CountLimit::Numbered, "camera number_of_modes c%02d", r + 1) != 0)
             continue;
         n = replied ? std::min(n, modes) : modes;
         replied = true;
@@ -293,7 +294,8 @@ void OverviewWdg::fillDisplayModes()
 {
     ui->comboBox_displayMode->clear();
     int n = 0;
-    if (!atLeast(15) || rows() < 1 || m_ioManager->getInt(&n, "camera number_of_display_settings") != 0)
+    if (!atLeast(15) || rows() < 1
+        || getCount(m_ioManager, &n, CountLimit::Numbered, "camera number_of_display_settings") != 0)
         return;
     QList<QByteArray> ids;
     for (int t = 1; t <= n; ++t) {
@@ -520,7 +522,7 @@ void OverviewWdg::refreshReflexCheckBoxes()
 void OverviewWdg::refreshReflexVisibility()
 {
     int n = 0;
-    if (m_ioManager->getInt(&n, "camera number_of_cameras") != 0)
+    if (getCount(m_ioManager, &n, CountLimit::Cameras, "camera number_of_cameras") != 0)
         return;
     const auto offering = [this, n](const char *query) {
         int count = 0;

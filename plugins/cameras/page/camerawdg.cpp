@@ -1,4 +1,5 @@
 #include "camerawdg.h"
+#include "controllercount.h"
 #include "ui_camerawidget.h"
 
 #include "backendversions.h"
@@ -223,7 +224,7 @@ void CameraWdg::readSyncGroup(int camera)
     text[0] = '\0';
     if (m_ioManager->getString(text, "pulsebox available") == 0 && std::strcmp(text, Yes) == 0) {
         int channels = 0;
-        if (m_ioManager->getInt(&channels, "pulsebox number_of_channels d01") != 0) {
+        if (getCount(m_ioManager, &channels, CountLimit::Numbered, "pulsebox number_of_channels d01") != 0) {
             reportError("Error: Unable to get number of channels from pulsebox");
             channels = 0;
         }
@@ -327,7 +328,8 @@ void CameraWdg::readCascadeRole(int camera)
 {
     m_cascadeRole.clear();
     int slaves = 0;
-    if (!atLeast(7) || m_ioManager->getInt(&slaves, "cascade number_of_connected_slaves") != 0 || slaves < 1) {
+    if (!atLeast(7) || getCount(m_ioManager, &slaves, CountLimit::Numbered, "cascade number_of_connected_slaves") != 0
+        || slaves < 1) {
         ui->label_chainrig->hide();
         ui->label_chainrig_desc->hide();
         return;
@@ -357,7 +359,7 @@ void CameraWdg::readCameraModes(int camera)
     const int cNN = camera + 1;
     if (atLeast(15)) {
         m_numberOfModes = 0;
-        if (m_ioManager->getInt(&m_numberOfModes, "camera number_of_modes c%02d", cNN) != 0)
+        if (getCount(m_ioManager, &m_numberOfModes, CountLimit::Numbered, "camera number_of_modes c%02d", cNN) != 0)
             m_numberOfModes = 0;
     }
     if (!atLeast(15) || m_numberOfModes <= 1) {
@@ -433,7 +435,7 @@ void CameraWdg::readDisplaySettings(int camera)
         return;
     }
     int count = 0;
-    if (m_ioManager->getInt(&count, "camera number_of_display_settings") != 0) {
+    if (getCount(m_ioManager, &count, CountLimit::Numbered, "camera number_of_display_settings") != 0) {
         reportError("Error: Unable to get info number of display settings");
         disable();
         return;

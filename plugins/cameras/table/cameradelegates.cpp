@@ -1,5 +1,6 @@
 #include "cameradelegates.h"
 
+#include "controllercount.h"
 #include "cameracolumns.h"
 #include "iomanager.h"
 
@@ -93,7 +94,7 @@ QWidget *ComboCamModeDelegate::createEditor(QWidget *parent, const QStyleOptionV
     auto comboBox = new QComboBox(parent);
     const int camera = index.row() + 1;
     int count = 0;
-    if (m_ioManager->getInt(&count, "camera number_of_modes c%02d", camera) != 0)
+    if (getCount(m_ioManager, &count, CountLimit::Numbered, "camera number_of_modes c%02d", camera) != 0)
         count = 0;
     for (int i = 1; i <= count; ++i) {
         char text[IOManager::TextSize] = "";

@@ -1,5 +1,7 @@
 #include "configloaddlg.h"
 
+#include "controllercount.h"
+
 #include "backendversions.h"
 #include "busnames.h"
 #include "configfiledialogs.h"
@@ -109,7 +111,8 @@ int ConfigLoadDlg::execLoad()
     }
     const QStringList words = QString::fromLatin1(value).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const int count = words.isEmpty() ? 0 : words.at(0).toInt();
-    if (words.size() < 2 || words.at(1) != QLatin1String("config")) {
+    if (words.size() < 2 || words.at(1) != QLatin1String("config")
+        || !countInRange(count, CountLimit::Ids)) {
         report("Error: Configuration file can not be recognized");
         return 1;
     }

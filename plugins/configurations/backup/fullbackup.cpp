@@ -1,5 +1,6 @@
 #include "fullbackup.h"
 
+#include "controllercount.h"
 #include "busnames.h"
 #include "configurationlistentry.h"
 #include "controllerfiletransfer.h"
@@ -10,6 +11,10 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
 #include <QRegularExpression>
 #include <QResource>
 #include <QUrl>
@@ -155,6 +160,31 @@ protected:
     void handleMessage(QtMsgType, const QString &, const QUrl &, const QSourceLocation &) override {}
 };
 
+// Refuses every request: a backup file may name any address as its schema
+// location, and validating it must neither reach out nor wait on the
+// network in the GUI thread.
+class NoNetworkAccess : public QNetworkAccessManager
+{
+protected:
+    QNetworkReply *createRequest(Operation operation, const QNetworkRequest &, QIODevice *outgoingData) override
+    {
+        // A scheme nothing serves: the reply fails at once, without I/O.
+        return QNetworkAccessManager::createRequest(operation, QNetworkRequest(QUrl(QStringLiteral("refused:"))),
+                                                    outgoingData);
+    }
+};
+
+// The file's bytes, or nothing when it cannot be read or is larger than a
+// backup can be.
+bool readBackupBytes(const QString &path, QByteArray *bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > FullBackup::MaxFileBytes)
+        return false;
+    *bytes = file.read(FullBackup::MaxFileBytes + 1);
+    return bytes->size() <= FullBackup::MaxFileBytes && file.error() == QFileDevice::NoError;
+}
+
 }
 
 FullBackup::FullBackup(IOManager *io, BackendVersions *versions) : m_io(io), m_versions(versions)
@@ -180,8 +210,16 @@ QString FullBackup::versionToString(const VersionTriple &version)
 
 bool FullBackup::writeToFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Through a file beside the old one that takes its place only when
+    // complete: a full disk or a kill never leaves a fragment of a backup
+    // in place of the earlier one.
+    // Only a regular file (or none) is replaced: the new file takes the old
+    // one's place by a rename, which must never replace a device.
+    const QFileInfo existing(path);
+    if (existing.exists() && !existing.isFile())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     QXmlStreamWriter xml(&file);
     xml.setCodec("UTF-8");
@@ -195,10 +233,12 @@ bool FullBackup::writeToFile(const QString &path)
     write_OXABackupData_toFile(xml);
     xml.writeEndElement();
     xml.writeEndDocument();
-    // A full disk shows only here: a backup that is not all on disk is none.
-    const bool written = !xml.hasError() && file.flush();
-    file.close();
-    return written && file.error() == QFileDevice::NoError;
+    if (xml.hasError()) {
+        file.cancelWriting();
+        return false;
+    }
+    // commit() flushes and syncs: a full disk shows there at the latest.
+    return file.commit();
 }
 
 void FullBackup::write_OXAFileInfo_toFile(QXmlStreamWriter &xml)
@@ -256,11 +296,11 @@ void FullBackup::write_OXABackupData_toFile(QXmlStreamWriter &xml)
 
 bool FullBackup::readFromFile(const QString &path)
 {
-    QFile file(path);
-    if (!QFileInfo::exists(path) || !file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!readBackupBytes(path, &bytes))
         return false;
     slaves.clear();
-    QXmlStreamReader xml(&file);
+    QXmlStreamReader xml(bytes);
     while (!xml.atEnd() && !xml.hasError()) {
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("OXA")) {
             if (!read_OXA_fromFile(xml))
@@ -405,9 +445,11 @@ int FullBackup::validateFile(const QString &path)
     // Loaded once and kept: the schema never changes, and the schema
     // library's loaded form holds reference cycles it never frees.
     static QAbstractMessageHandler *const messages = new SilentSchemaMessages;
+    static QNetworkAccessManager *const noNetwork = new NoNetworkAccess;
     static QXmlSchema *const schema = [] {
         auto *loaded = new QXmlSchema;
         loaded->setMessageHandler(messages);
+        loaded->setNetworkAccessManager(noNetwork);
         const QByteArray text = schemaText();
         if (!text.isEmpty())
             loaded->load(text);
@@ -415,9 +457,18 @@ int FullBackup::validateFile(const QString &path)
     }();
     if (!schema->isValid())
         return -1;
+    QByteArray bytes;
+    if (!readBackupBytes(path, &bytes))
+        return 0;
+    // Schema location hints are the file's word, not ours: the validator
+    // would fetch them (and fail the file when that is refused).
+    static const QRegularExpression hint(
+        QStringLiteral("\\s[A-Za-z_][\\w.-]*:(?:noNamespaceSchemaLocation|schemaLocation)\\s*=\\s*(?:\"[^\"]*\"|'[^']*')"));
+    bytes = QString::fromLatin1(bytes).remove(hint).toLatin1();
     QXmlSchemaValidator validator(*schema);
     validator.setMessageHandler(messages);
-    return validator.validate(QUrl::fromLocalFile(path)) ? 1 : 0;
+    validator.setNetworkAccessManager(noNetwork);
+    return validator.validate(bytes, QUrl::fromLocalFile(path)) ? 1 : 0;
 }
 
 // --- controller -------------------------------------------------------------
@@ -455,7 +506,7 @@ int FullBackup::downloadConfigurations()
     configData.clear();
     m_io->setParameter("system download cancel");
     int count = 0;
-    if (m_io->getInt(&count, "config number_of_configs") != 0 || count == 0)
+    if (getCount(m_io, &count, CountLimit::Configurations, "config number_of_configs") != 0 || count == 0)
         return -1;
     m_io->prepareNextCommand(false, 7000, true);
     m_io->setParameter("system download prepare config %s", BaseConfigurationItem);
@@ -480,6 +531,8 @@ int FullBackup::downloadConfigurations()
         configData.append(reinterpret_cast<const char *>(bytes), decoded);
         if (j == 1)
             chunks = chunkCount;
+        if (chunks > ControllerFileTransfer::MaxChunks)
+            break;
         if (j >= chunks)
             return 0;
     }
@@ -508,7 +561,7 @@ bool FullBackup::getConfigurationList(QStringList *ids)
 {
     ids->clear();
     int count = 0;
-    if (m_io->getInt(&count, "config number_of_configs") != 0)
+    if (getCount(m_io, &count, CountLimit::Configurations, "config number_of_configs") != 0)
         return false;
     char value[IOManager::TextSize];
     for (int i = 1; i <= count; ++i) {
@@ -529,6 +582,8 @@ bool FullBackup::getImportList(QStringList *items)
         return false;
     items->clear();
     const int count = words.at(0).toInt();
+    if (!countInRange(count, CountLimit::Ids))
+        return false;
     const bool keepBase = m_versions->protocolVersion >= VersionTriple(1, 17, -1);
     for (int i = 1; i <= count; ++i) {
         // An item that cannot be read would leave a hole in the package:
@@ -547,7 +602,7 @@ bool FullBackup::getConnectedSlaves(QVector<QString> *names)
 {
     names->clear();
     int count = 0;
-    if (m_io->getInt(&count, "cascade number_of_connected_slaves") != 0)
+    if (getCount(m_io, &count, CountLimit::Numbered, "cascade number_of_connected_slaves") != 0)
         return false;
     char value[IOManager::TextSize];
     for (int i = 1; i <= count; ++i) {

@@ -76,8 +76,18 @@ public:
     // The schema's text, taken from its compressed resource; empty when the
     // resource cannot be read.
     static QByteArray schemaText();
-    // 1 the file is a valid backup, 0 it is not, -1 the schema cannot be used.
+    // 1 the file is a valid backup, 0 it is not (or is larger than
+    // MaxFileBytes), -1 the schema cannot be used. Validates against the
+    // built-in schema only: whatever the file names as its schema location
+    // is never fetched, from the network or elsewhere.
     static int validateFile(const QString &path);
+
+    // The largest backup file read: the configurations a backup holds are
+    // at most ControllerFileTransfer::MaxFileBytes, 4/3 of that as base64,
+    // plus a few kB of settings. A larger file is no backup of this program
+    // and would block the window for minutes while it is validated and
+    // sent.
+    enum { MaxFileBytes = 1024 * 1024 };
 
     QString name;
     QString serial;

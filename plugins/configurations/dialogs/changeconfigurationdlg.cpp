@@ -1,5 +1,6 @@
 #include "changeconfigurationdlg.h"
 
+#include "controllercount.h"
 #include "backendversions.h"
 #include "configeditdlgs.h"
 #include "configloaddlg.h"
@@ -172,7 +173,7 @@ int ChangeConfigurationDlg::update_table()
 {
     m_entries.clear();
     int count = 0;
-    if (m_io->getInt(&count, "config number_of_configs") < 0) {
+    if (getCount(m_io, &count, CountLimit::Configurations, "config number_of_configs") < 0) {
         QMessageBox::critical(this, tr("Command Error"), tr("no contact to Controller"), QMessageBox::Ok);
         return -1;
     }

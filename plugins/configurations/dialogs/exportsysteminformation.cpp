@@ -364,9 +364,12 @@ void ExportSystemInformation::on_pushButton_save_clicked()
         writer.appendLogPart(tableWidget->item(row, PathColumn)->text(), tableWidget->item(row, VersionColumn)->text());
         progressBar->setValue(row + 2);
     }
+    writer.finish();
     progressBar->setValue(progressBar->maximum());
-    label_status->setText(writer.failed() ? QStringLiteral("Writing file '%1' ... failed.").arg(fileName)
-                                          : QStringLiteral("Writing file '%1' ... complete.").arg(fileName));
+    const QString outcome = writer.failed()       ? QStringLiteral("failed.")
+                            : writer.incomplete() ? QStringLiteral("incomplete.")
+                                                  : QStringLiteral("complete.");
+    label_status->setText(QStringLiteral("Writing file '%1' ... %2").arg(fileName, outcome));
     pushButton_save->setEnabled(true);
 }
 

@@ -138,14 +138,30 @@ QString frontendVersion(const QString &versionLine)
 void FileWriter::start(const QString &path)
 {
     m_path = path;
-    if (QFile::exists(path))
-        QFile::remove(path);
+    m_temporary = ExportConfiguration::temporaryPathBeside(path);
+    m_startFailed = m_temporary.isEmpty();
+    // The report still tries the folder, so that it shows its warning.
+    if (m_startFailed)
+        m_temporary = path + QStringLiteral(".part");
     m_report->resetAppendFailed();
+    m_report->resetLinkFailed();
+}
+
+void FileWriter::finish()
+{
+    m_report->setWritePath(QString());
+    if (m_startFailed)
+        return;
+    m_report->replaceWithTemporary(m_temporary, m_path);
+    m_temporary.clear();
 }
 
 void FileWriter::appendLine(const QString &line)
 {
+    if (m_startFailed)
+        return;
     m_report->setReportPath(m_path);
+    m_report->setWritePath(m_temporary);
     m_report->appendLine(line);
 }
 
@@ -157,12 +173,18 @@ void FileWriter::appendBytes(const QByteArray &line)
 
 bool FileWriter::failed() const
 {
-    return m_report->appendFailed();
+    return m_startFailed || m_report->appendFailed();
+}
+
+bool FileWriter::incomplete() const
+{
+    return m_report->linkFailed();
 }
 
 void FileWriter::writeReportPart(const QString &version)
 {
     appendLine(centerInStars(QStringLiteral("<BOF> %1 <BOF>").arg(version), 80));
+    m_report->setWritePath(m_temporary);
     m_report->writeReport(m_path, false, false);
     appendLine(centerInStars(QStringLiteral("<EOF> %1 <EOF>").arg(version), 80));
     appendLine(QString());

@@ -69,8 +69,13 @@ class FileWriter
 public:
     explicit FileWriter(ExportConfiguration *report) : m_report(report) {}
 
-    // Starts a new file (an existing one is removed) and clears the failure.
+    // Starts a new file and clears the failures. The lines go to a
+    // temporary file beside path until finish(): an earlier file at path
+    // stays whole until the new one is.
     void start(const QString &path);
+    // Puts the new file in place of the earlier one, unless a line failed:
+    // then the temporary file goes and the earlier one stays.
+    void finish();
     // The report between its banners; version is the front end's.
     void writeReportPart(const QString &version);
     void appendLogPart(const QString &logPath, const QString &version);
@@ -78,10 +83,15 @@ public:
     void appendBytes(const QByteArray &line);
     // Whether a line failed to reach the file since start().
     bool failed() const;
+    // Whether a controller query got no answer (a lost connection) since
+    // start(): the file then holds error lines where settings belong.
+    bool incomplete() const;
 
 private:
     ExportConfiguration *m_report;
     QString m_path;
+    QString m_temporary;
+    bool m_startFailed = false;
 };
 
 }

@@ -1,5 +1,7 @@
 #include "exportconfiguration.h"
 
+#include "controllercount.h"
+
 #include "backendversions.h"
 #include "busnames.h"
 #include "configurationsmessagereceiver.h"
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QTemporaryFile>
 #include <QVector>
 #include <QWidget>
 
@@ -19,6 +22,7 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -123,16 +127,29 @@ void ExportConfiguration::writeReport(const QString &path, bool showResult, bool
 
     // Checked before the first query: a report nobody can read is not worth
     // the controller's time. Nothing is written through the probe.
-    QFile probe(reportPath);
+    // With removeExisting the report goes to a temporary file beside the
+    // old one, which it replaces only when complete: a kill or a full disk
+    // during the report leaves the earlier file as it was.
+    const bool replace = removeExisting && m_writePath.isEmpty();
+    if (replace) {
+        m_writePath = temporaryPathBeside(reportPath);
+        if (m_writePath.isEmpty())
+            m_writePath = reportPath + QStringLiteral(".unwritable");
+    }
+    QFile probe(writePath());
     if (!probe.open(QIODevice::Append | QIODevice::Text)) {
+        if (replace) {
+            QFile::remove(m_writePath);
+            m_writePath.clear();
+        }
         QMessageBox::warning(qobject_cast<QWidget *>(parentWidget), tr("Log Settings"),
                              tr("You don't have the rights to write to this location.\n"
                                 " Please choose another location."),
                              QMessageBox::Ok);
         return;
     }
-    if (removeExisting && QFile::exists(reportPath))
-        QFile::remove(reportPath);
+    if (replace)
+        resetAppendFailed();
 
     // The order of the report's sections.
     static void (ExportConfiguration::*const sections[])() = {
@@ -162,13 +179,44 @@ void ExportConfiguration::writeReport(const QString &path, bool showResult, bool
     };
     for (auto section : sections)
         (this->*section)();
+    probe.close();
+    if (replace) {
+        const QString written = m_writePath;
+        m_writePath.clear();
+        replaceWithTemporary(written, reportPath);
+    }
 
     if (showResult) {
         QMessageBox::information(qobject_cast<QWidget *>(parentWidget), tr("Log Settings"),
                                  tr("Informations successfully written to the file\n%1").arg(path),
                                  QMessageBox::Ok);
     }
-    probe.close();
+}
+
+QString ExportConfiguration::temporaryPathBeside(const QString &path)
+{
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return QString();
+    // A temporary file is private; the report it becomes is an ordinary file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(file.handle(), 0666 & ~mask);
+    return file.fileName();
+}
+
+bool ExportConfiguration::replaceWithTemporary(const QString &temporary, const QString &path)
+{
+    // Written in full only when no line was lost; rename() replaces the old
+    // file in one step.
+    const QByteArray from = QFile::encodeName(temporary);
+    if (m_appendFailed || ::rename(from.constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(temporary);
+        m_appendFailed = true;
+        return false;
+    }
+    return true;
 }
 
 // Opened, written and closed for every line, so that each line is on disk
@@ -183,7 +231,7 @@ void ExportConfiguration::appendLine(const QString &line)
 
 void ExportConfiguration::appendBytes(const QByteArray &line)
 {
-    const QByteArray name = QFile::encodeName(reportPath);
+    const QByteArray name = QFile::encodeName(writePath());
     const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
         m_appendFailed = true;
@@ -203,7 +251,7 @@ QList<ConfigurationEntry> ExportConfiguration::queryConfigurations()
 {
     QList<ConfigurationEntry> entries;
     int count = 0;
-    if (queryInt(&count, "config number_of_configs") != 0)
+    if (queryCount(&count, CountLimit::Configurations, "config number_of_configs") != 0)
         count = 0;
     for (int i = 1; i <= count; ++i) {
         QString id;
@@ -232,6 +280,7 @@ int ExportConfiguration::queryString(QString *value, const char *format, ...)
     const int result = ioManager->getString(reply, "%s", parameter.constData());
     if (result == 0)
         *value = QString::fromLatin1(reply);
+    noteQueryResult(result);
     return result;
 }
 
@@ -241,6 +290,21 @@ int ExportConfiguration::queryInt(int *value, const char *format, ...)
     va_start(args, format);
     const int result = readValue(ioManager, &IOManager::getInt, value, format, args);
     va_end(args);
+    noteQueryResult(result);
+    return result;
+}
+
+int ExportConfiguration::queryCount(int *value, int limit, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const QByteArray parameter = formatParameter(format, args);
+    va_end(args);
+    int read = 0;
+    const int result = getCount(ioManager, &read, limit, "%s", parameter.constData());
+    if (result == 0)
+        *value = read;
+    noteQueryResult(result);
     return result;
 }
 
@@ -250,6 +314,7 @@ int ExportConfiguration::queryDouble(double *value, const char *format, ...)
     va_start(args, format);
     const int result = readValue(ioManager, &IOManager::getDouble, value, format, args);
     va_end(args);
+    noteQueryResult(result);
     return result;
 }
 
@@ -259,6 +324,7 @@ int ExportConfiguration::queryBool(bool *value, const char *format, ...)
     va_start(args, format);
     const int result = readValue(ioManager, &IOManager::getBool, value, format, args);
     va_end(args);
+    noteQueryResult(result);
     return result;
 }
 
@@ -272,7 +338,16 @@ int ExportConfiguration::queryDoubles(double *values, int count, const char *for
     const int result = ioManager->getDoubles(read.data(), count, "%s", parameter.constData());
     if (result == 0)
         std::copy(read.cbegin(), read.cend(), values);
+    noteQueryResult(result);
     return result;
+}
+
+void ExportConfiguration::noteQueryResult(int result)
+{
+    // An error reply (-32) or a value that does not read (-31, -34) is the
+    // controller's answer; anything else means the link gave no answer.
+    if (result != 0 && result != -31 && result != -32 && result != -34)
+        m_linkFailed = true;
 }
 
 bool ExportConfiguration::protocolAtLeast(int major, int minor) const

@@ -68,10 +68,30 @@ public:
     void unregisterReceiver();
 
     // Writes the whole report to path, appending to what is there unless
-    // removeExisting. An empty path does nothing; a file that cannot be
-    // written shows the "Log Settings" warning and sends no query. With
-    // showResult, an information box names the file at the end.
+    // removeExisting; then the report goes to a temporary file beside path
+    // that replaces path only when every line was written (appendFailed()
+    // otherwise, and path stays as it was). An empty path does nothing; a
+    // file that cannot be written shows the "Log Settings" warning and sends
+    // no query. With showResult, an information box names the file at the
+    // end.
     void writeReport(const QString &path, bool showResult, bool removeExisting);
+
+    // Lines go to file while the report still names its own path (a
+    // temporary file that takes the report file's place when complete);
+    // empty: to the report path.
+    void setWritePath(const QString &file) { m_writePath = file; }
+    // A new file beside path, empty and closed, named path + six characters;
+    // empty when the folder takes no file.
+    static QString temporaryPathBeside(const QString &path);
+    // Renames temporary over path when no line failed since
+    // resetAppendFailed(); otherwise removes it (appendFailed() then). True
+    // when path was replaced.
+    bool replaceWithTemporary(const QString &temporary, const QString &path);
+
+    // Whether a query since resetLinkFailed() got no answer from the link
+    // (a lost or broken connection) rather than an error reply.
+    bool linkFailed() const { return m_linkFailed; }
+    void resetLinkFailed() { m_linkFailed = false; }
 
     // One line and its line end, appended to the report file in the
     // locale's encoding (controller texts are decoded as Latin-1 before). A
@@ -215,6 +235,10 @@ protected:
     // left as it was, so callers preset their fallback.
     int queryString(QString *value, const char *format, ...) MILVOR2_REPORT_PRINTF(3, 4);
     int queryInt(int *value, const char *format, ...) MILVOR2_REPORT_PRINTF(3, 4);
+    // A count that sizes a list or drives a loop: a value below 0 or above
+    // limit (CountLimit) fails like a failed query; value is written only on
+    // success.
+    int queryCount(int *value, int limit, const char *format, ...) MILVOR2_REPORT_PRINTF(4, 5);
     int queryDouble(double *value, const char *format, ...) MILVOR2_REPORT_PRINTF(3, 4);
     int queryBool(bool *value, const char *format, ...) MILVOR2_REPORT_PRINTF(3, 4);
     // count values of one reply into values; on failure values are left.
@@ -269,6 +293,11 @@ private:
     std::function<LocalNetwork()> m_localNetwork;
     QString m_programPath;
     bool m_appendFailed = false;
+    bool m_linkFailed = false;
+    QString m_writePath;
+
+    QString writePath() const { return m_writePath.isEmpty() ? reportPath : m_writePath; }
+    void noteQueryResult(int result);
 };
 
 #endif

@@ -3,6 +3,8 @@
 
 #include "exportconfiguration.h"
 
+#include "controllercount.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -11,7 +13,7 @@ void ExportConfiguration::writeBackendModules()
 {
     appendLine(QStringLiteral("[Backend modules (loaded)]"));
     int count = 0;
-    const int countResult = queryInt(&count, "system number_of_single_versions");
+    const int countResult = queryCount(&count, CountLimit::Numbered, "system number_of_single_versions");
     if (countResult != 0) {
         appendLine(QStringLiteral("Number of single versions: Error %1").arg(countResult));
         count = 0;

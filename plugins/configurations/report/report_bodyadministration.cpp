@@ -3,6 +3,8 @@
 
 #include "exportconfiguration.h"
 
+#include "controllercount.h"
+
 #include "reportlines.h"
 
 void ExportConfiguration::writeBodyAdministration()
@@ -79,7 +81,7 @@ void ExportConfiguration::writeTableHead(const QStringList &lines)
 int ExportConfiguration::bodyCount(const char *query)
 {
     int count = 0;
-    if (queryInt(&count, "%s", query) != 0)
+    if (queryCount(&count, CountLimit::Numbered, "%s", query) != 0)
         count = 0;
     return count;
 }

@@ -4,6 +4,8 @@
 
 #include "exportconfiguration.h"
 
+#include "controllercount.h"
+
 #include "reportlines.h"
 
 #include <array>
@@ -37,7 +39,7 @@ void ExportConfiguration::writeBodyCalibration()
         return;
     }
     int types = 0;
-    const int countResult = queryInt(&types, "body number_of_types");
+    const int countResult = queryCount(&types, CountLimit::Numbered, "body number_of_types");
     if (countResult != 0) {
         types = 0;
         appendLine(QStringLiteral("Number of types: ") + errorText(countResult));
@@ -67,7 +69,7 @@ void ExportConfiguration::writeBodyCalibration()
         if (result != 0)
             description = errorText(result);
         int count = 0;
-        result = queryInt(&count, "body number_of_bodies %s", typeText.constData());
+        result = queryCount(&count, CountLimit::Numbered, "body number_of_bodies %s", typeText.constData());
         const QString countText = result == 0 ? QString::number(count) : errorText(result);
         if (result != 0)
             count = 0;
@@ -106,7 +108,7 @@ void ExportConfiguration::writeBodyList(const QList<BodyTypeCount> &types)
             else
                 appendLine(QStringLiteral("Description:  Error") + QString::number(result));
             int markers = 0;
-            result = queryInt(&markers, "body number_of_marker %s b%02d", type, b);
+            result = queryCount(&markers, CountLimit::Markers, "body number_of_marker %s b%02d", type, b);
             if (result != 0) {
                 markers = 0;
                 appendLine(QStringLiteral("Number of marker:  Error") + QString::number(result));
@@ -126,7 +128,7 @@ void ExportConfiguration::writeBodyFile(const char *type, int number)
 {
     appendLine(QStringLiteral("<Body file>"));
     int markers = 0;
-    int result = queryInt(&markers, "body number_of_marker %s b%2.2d", type, number);
+    int result = queryCount(&markers, CountLimit::Markers, "body number_of_marker %s b%2.2d", type, number);
     if (result != 0) {
         markers = 0;
         appendLine(QStringLiteral("0 Error:") + QString::number(result));
@@ -259,7 +261,7 @@ void ExportConfiguration::writeTargetTypes()
     if (!protocolAtLeast(1, 12))
         return;
     int types = 0;
-    int result = queryInt(&types, "rigidlearn number_of_target_types");
+    int result = queryCount(&types, CountLimit::Numbered, "rigidlearn number_of_target_types");
     if (result != 0) {
         types = 0;
         appendLine(QStringLiteral("Number of target types: ") + errorText(result));

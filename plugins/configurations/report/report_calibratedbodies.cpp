@@ -2,6 +2,8 @@
 
 #include "exportconfiguration.h"
 
+#include "controllercount.h"
+
 #include "iomanager.h"
 
 #include <cstring>
@@ -55,7 +57,7 @@ void ExportConfiguration::writeBodyRows(const char *type)
     }
 
     int bodies = 0;
-    if (queryInt(&bodies, "body number_of_bodies %s", type) != 0) {
+    if (queryCount(&bodies, CountLimit::Numbered, "body number_of_bodies %s", type) != 0) {
         appendLine(QStringLiteral("Error: Cannot get number of %1 bodies").arg(QLatin1String(type)));
         return;
     }
@@ -64,7 +66,7 @@ void ExportConfiguration::writeBodyRows(const char *type)
         queryString(&description, "body desc %s b%02d", type, i);
         description.remove(QLatin1Char('"'));
         int markers = 0;
-        queryInt(&markers, "body number_of_marker %s b%02d", type, i);
+        queryCount(&markers, CountLimit::Markers, "body number_of_marker %s b%02d", type, i);
         const QString status = protocolAtLeast(1, 12) ? calibrationStatusOf(type, i) : QString();
         appendLine(bodyLabel(type, i).rightJustified(4) + QStringLiteral(" | ") + description.rightJustified(37)
                    + QStringLiteral(" | ") + QString::number(markers).rightJustified(10) + QStringLiteral(" | ")
@@ -122,7 +124,7 @@ void ExportConfiguration::readCustomCalibrations()
 
     customCalibrationTargets.clear();
     int targets = 0;
-    queryInt(&targets, "targetlib number_of_targets");
+    queryCount(&targets, CountLimit::Numbered, "targetlib number_of_targets");
     for (int t = 1; t <= targets; ++t) {
         QString name;
         QString body;

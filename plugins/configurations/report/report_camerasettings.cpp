@@ -4,6 +4,8 @@
 
 #include "exportconfiguration.h"
 
+#include "controllercount.h"
+
 #include "reportlines.h"
 
 namespace {
@@ -28,7 +30,7 @@ void ExportConfiguration::writeCameraSettings()
         return;
     }
     int cameras = 0;
-    const int countResult = queryInt(&cameras, "camera number_of_cameras");
+    const int countResult = queryCount(&cameras, CountLimit::Cameras, "camera number_of_cameras");
     if (countResult != 0) {
         appendLine(QStringLiteral("Number of cameras   : ") + errorText(countResult));
         appendLine(QString());
@@ -163,7 +165,8 @@ bool ExportConfiguration::writeCameraBlock(int camera)
     const int v = vertical.toInt(&verticalOk);
     if (!horizontalOk || !verticalOk)
         return false;
-    const double d = ((h + v) / 2) * 0.01;
+    // In 64 bits: two chip sizes near INT_MAX must not wrap to a negative sum.
+    const double d = double((qint64(h) + v) / 2) * 0.01;
     if (d <= 0)
         return false;
     appendLine(cameraLine(QStringLiteral("Maximum diameter of marker according to chip [%]"),
@@ -242,7 +245,7 @@ void ExportConfiguration::writeCameraAreas(int camera, const QString &areaCount)
 {
     bool ok = false;
     int areas = areaCount.toInt(&ok);
-    if (!ok || areas <= 0)
+    if (!ok || areas <= 0 || !countInRange(areas, CountLimit::Areas))
         return;
     appendLine(QStringLiteral("Area ID |        min x |        max x |        min y |        max y"));
     appendLine(QStringLiteral("--------|--------------|--------------|--------------|--------------"));
@@ -277,7 +280,7 @@ bool ExportConfiguration::writeCameraCascadeLine(int camera)
     }
     bool ok = false;
     const int slaves = reply.toInt(&ok);
-    if (!ok || slaves <= 0)
+    if (!ok || slaves <= 0 || !countInRange(slaves, CountLimit::Numbered))
         return true;
 
     const QString label = QStringLiteral("Camera connected to Cascaded System: ");

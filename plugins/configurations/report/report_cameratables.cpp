@@ -4,6 +4,8 @@
 
 #include "exportconfiguration.h"
 
+#include "controllercount.h"
+
 #include "reportroom.h"
 
 #include <QStringList>
@@ -29,7 +31,7 @@ QString barLabel(int camera)
 void ExportConfiguration::writeCameraRoomRows(const std::function<QString(const QStringList &, int)> &row)
 {
     int cameras = 0;
-    const int countResult = queryInt(&cameras, "camera number_of_cameras");
+    const int countResult = queryCount(&cameras, CountLimit::Cameras, "camera number_of_cameras");
     if (countResult != 0)
         appendLine(QStringLiteral("Number of cameras: Error %1").arg(countResult));
     // Older controllers cannot tell; their tables list every camera.
@@ -84,7 +86,7 @@ void ExportConfiguration::writeCameraRotationTable()
 void ExportConfiguration::writeCameraRoomDataStatusTable()
 {
     int cameras = 0;
-    if (queryInt(&cameras, "camera number_of_cameras") != 0 || !protocolAtLeast(1, 18))
+    if (queryCount(&cameras, CountLimit::Cameras, "camera number_of_cameras") != 0 || !protocolAtLeast(1, 18))
         return;
     writeCameraStatusRows(QStringLiteral("Camera has valid room calibration data:"), cameras, "tracking has_room c%02d");
 }

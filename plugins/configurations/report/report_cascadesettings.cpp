@@ -3,6 +3,8 @@
 
 #include "exportconfiguration.h"
 
+#include "controllercount.h"
+
 #include "reportlines.h"
 
 void ExportConfiguration::writeCascadeSettings()
@@ -46,6 +48,8 @@ void ExportConfiguration::writeCascadeSettings()
     }
     bool isNumber = false;
     const int slaves = countResult == 0 ? slaveCount.toInt(&isNumber) : 0;
+    // Slaves are numbered "d%02d": a count beyond that lists none.
+    isNumber = isNumber && countInRange(slaves, CountLimit::Numbered);
 
     for (int s = 1; isNumber && s <= slaves; ++s) {
         appendLine(QString());

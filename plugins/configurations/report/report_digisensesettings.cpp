@@ -4,6 +4,8 @@
 
 #include "exportconfiguration.h"
 
+#include "controllercount.h"
+
 #include "reportlines.h"
 
 namespace {
@@ -23,13 +25,15 @@ QString coordinateText(const QString &reply)
 }
 
 // Marker counts of fingers 1 to 5 from a reply of blank-separated numbers;
-// a missing or non-numeric word counts 0.
+// a missing or non-numeric word, or one that no "m%02d" can address, counts 0.
 QList<int> fingerCounts(const QString &reply)
 {
     const QString trimmed = reply.trimmed();
     QList<int> counts;
-    for (int f = 0; f < 5; ++f)
-        counts << replyWord(trimmed, f).toInt();
+    for (int f = 0; f < 5; ++f) {
+        const int count = replyWord(trimmed, f).toInt();
+        counts << (countInRange(count, CountLimit::Markers) ? count : 0);
+    }
     return counts;
 }
 
@@ -53,12 +57,12 @@ void ExportConfiguration::writeDigisenseSettings()
     result = queryString(&reply, "digisense max_number_of_hands");
     appendLine(QStringLiteral("Max number of hands: ") + (result == 0 ? reply : errorText(result)));
     int hands = 0;
-    result = queryInt(&hands, "digisense number_of_hands");
+    result = queryCount(&hands, CountLimit::Numbered, "digisense number_of_hands");
     appendLine(QStringLiteral("Number of hands: ") + (result == 0 ? QString::number(hands) : errorText(result)));
     if (result != 0)
         hands = 0;
     int geometries = 0;
-    result = queryInt(&geometries, "digisense number_of_hand_geometries");
+    result = queryCount(&geometries, CountLimit::Numbered, "digisense number_of_hand_geometries");
     appendLine(QStringLiteral("Number of hand geometries: ")
                + (result == 0 ? QString::number(geometries) : errorText(result)));
     if (result != 0)
@@ -159,7 +163,7 @@ void ExportConfiguration::writeHandGeometry(QString *id, int index)
     }
 
     int handMarkers = 0;
-    result = queryInt(&handMarkers, "digisense number_of_hand_marker %s", key);
+    result = queryCount(&handMarkers, CountLimit::Markers, "digisense number_of_hand_marker %s", key);
     appendLine(QStringLiteral("Number of hand marker: ") + (result == 0 ? QString::number(handMarkers) : errorText(result)));
     if (result != 0)
         handMarkers = 0;
@@ -243,7 +247,7 @@ void ExportConfiguration::writeThimbleSets()
     appendLine(QStringLiteral("Thimble sets:"));
     appendLine(QStringLiteral("-------------"));
     int sets = 0;
-    int result = queryInt(&sets, "digisense number_of_thimble_sets");
+    int result = queryCount(&sets, CountLimit::Numbered, "digisense number_of_thimble_sets");
     if (result != 0) {
         appendLine(QStringLiteral("Number thimble sets: ") + errorText(result));
         return;

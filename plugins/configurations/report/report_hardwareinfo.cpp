@@ -2,6 +2,8 @@
 
 #include "exportconfiguration.h"
 
+#include "controllercount.h"
+
 #include "reporttext.h"
 
 #include <algorithm>
@@ -23,7 +25,7 @@ void ExportConfiguration::writeHardwareInfo()
         return;
     }
     int items = 0;
-    const int countResult = queryInt(&items, "system extra number_of_hardware");
+    const int countResult = queryCount(&items, CountLimit::Ids, "system extra number_of_hardware");
     if (countResult != 0) {
         appendLine(QStringLiteral("Number of hardware: Error ") + QString::number(countResult));
         appendLine(QString());

@@ -2,6 +2,8 @@
 
 #include "exportconfiguration.h"
 
+#include "controllercount.h"
+
 #include "reporttext.h"
 
 namespace {
@@ -81,7 +83,7 @@ void ExportConfiguration::writeOverviewLines(QString *coordinateType)
     bool pulseboxAvailable = false;
     int pulseboxes = 0;
     queryBool(&pulseboxAvailable, "pulsebox available");
-    queryInt(&pulseboxes, "pulsebox number_of_pulseboxes");
+    queryCount(&pulseboxes, CountLimit::Numbered, "pulsebox number_of_pulseboxes");
     if (!pulseboxAvailable || pulseboxes <= 0) {
         appendLine(QStringLiteral("Sync         : not available"));
     } else {
@@ -125,7 +127,7 @@ void ExportConfiguration::writeCameraTable(const QString &coordinateType)
     appendLine(QStringLiteral("---|---------------|-------|-----------|--------|-----------------------------------"
                               "|-----------------------------------"));
     int cameras = 0;
-    const int countResult = queryInt(&cameras, "camera number_of_cameras");
+    const int countResult = queryCount(&cameras, CountLimit::Cameras, "camera number_of_cameras");
     if (countResult != 0) {
         appendLine(QStringLiteral("Number of cameras: Error %1").arg(countResult));
         return;

@@ -3,6 +3,8 @@
 
 #include "exportconfiguration.h"
 
+#include "controllercount.h"
+
 #include "reportlines.h"
 
 namespace {
@@ -30,11 +32,11 @@ void ExportConfiguration::writeHovrikSettings()
     int result = 0;
     if (protocolAtLeast(0, 13)) {
         int maximum = 0;
-        result = queryInt(&maximum, "hovrik max_number_of_devices");
+        result = queryCount(&maximum, CountLimit::Numbered, "hovrik max_number_of_devices");
         appendLine(QStringLiteral("Max number of Hovriks: ") + (result == 0 ? QString::number(maximum) : errorText(result)));
     }
     int hovriks = 0;
-    result = queryInt(&hovriks, "hovrik number_of_devices");
+    result = queryCount(&hovriks, CountLimit::Numbered, "hovrik number_of_devices");
     appendLine(QStringLiteral("Number of Hovriks: ") + (result == 0 ? QString::number(hovriks) : errorText(result)));
     if (result != 0)
         hovriks = 0;
@@ -73,7 +75,7 @@ void ExportConfiguration::writeHovrikSettings()
     appendLine(QStringLiteral("Available Hovriks:"));
     appendLine(QStringLiteral("--------------------"));
     int ports = 0;
-    result = queryInt(&ports, "hovrik number_of_serial_ports");
+    result = queryCount(&ports, CountLimit::Numbered, "hovrik number_of_serial_ports");
     if (result != 0) {
         appendLine(QStringLiteral("Number of serial ports: ") + errorText(result));
     } else {
@@ -91,7 +93,7 @@ void ExportConfiguration::writeHovrikSettings()
     }
 
     int devices = 0;
-    result = queryInt(&devices, "hovrik number_of_oxawpan_devices");
+    result = queryCount(&devices, CountLimit::Numbered, "hovrik number_of_oxawpan_devices");
     if (result != 0) {
         appendLine(QStringLiteral("Number of Hovrik23: ") + errorText(result));
         appendLine(QString());

@@ -3,6 +3,8 @@
 
 #include "exportconfiguration.h"
 
+#include "controllercount.h"
+
 #include "reportlines.h"
 
 namespace {
@@ -90,7 +92,7 @@ void ExportConfiguration::writeInertialSettings()
     };
     for (const List &list : lists) {
         int count = 0;
-        result = queryInt(&count, "%s", list.countQuery);
+        result = queryCount(&count, CountLimit::Numbered, "%s", list.countQuery);
         appendLine(QLatin1String(list.countLabel) + (result == 0 ? QString::number(count) : errorText(result)));
         appendLine(QString());
         if (result != 0)

@@ -3,6 +3,8 @@
 
 #include "exportconfiguration.h"
 
+#include "controllercount.h"
+
 #include "reportlines.h"
 
 void ExportConfiguration::writeOutputSettings()
@@ -43,7 +45,7 @@ void ExportConfiguration::writeOutputSettings()
         }
 
         int types = 0;
-        result = queryInt(&types, "output number_of_types");
+        result = queryCount(&types, CountLimit::Numbered, "output number_of_types");
         if (result != 0) {
             appendLine(QStringLiteral("Number of types: ") + errorText(result));
             appendLine(QString());

@@ -3,6 +3,8 @@
 
 #include "exportconfiguration.h"
 
+#include "controllercount.h"
+
 #include "reportlines.h"
 
 void ExportConfiguration::writeProbekitSettings()
@@ -48,7 +50,7 @@ void ExportConfiguration::writeProbekitSettings()
     int tools = 0;
     countWithMaximum(QStringLiteral("Max number of tools"), QStringLiteral("Number of tools"),
                      "probekit max_number_of_tools", [this, &tools](QString *number) {
-                         const int code = queryInt(&tools, "probekit number_of_tools");
+                         const int code = queryCount(&tools, CountLimit::Numbered, "probekit number_of_tools");
                          if (code == 0)
                              *number = QString::number(tools);
                          else

@@ -3,6 +3,8 @@
 
 #include "exportconfiguration.h"
 
+#include "controllercount.h"
+
 #include "backendversions.h"
 #include "reportlines.h"
 
@@ -48,7 +50,7 @@ void ExportConfiguration::writePulseboxSettings()
 
     if (protocolAtLeast(0, 13)) {
         int cards = 0;
-        result = queryInt(&cards, "pulsebox number_of_pulseboxes");
+        result = queryCount(&cards, CountLimit::Numbered, "pulsebox number_of_pulseboxes");
         if (result != 0) {
             appendLine(QStringLiteral("Number of sync-cards: ") + errorText(result));
             appendLine(QString());
@@ -107,7 +109,7 @@ void ExportConfiguration::writePulseboxSettings()
     }
 
     int modes = 0;
-    result = queryInt(&modes, "pulsebox number_of_modes");
+    result = queryCount(&modes, CountLimit::Numbered, "pulsebox number_of_modes");
     if (result != 0) {
         appendLine(QStringLiteral("Number of modes : ") + errorText(result));
         appendLine(QString());
@@ -204,7 +206,7 @@ void ExportConfiguration::writePulseboxCard()
     appendLine(QStringLiteral("Channels of pulsebox d01:"));
     appendLine(QStringLiteral("-------------------------"));
     int channels = 0;
-    result = queryInt(&channels, "pulsebox number_of_channels d01");
+    result = queryCount(&channels, CountLimit::Numbered, "pulsebox number_of_channels d01");
     if (result != 0) {
         appendLine(QStringLiteral("Number: %1").arg(errorText(result)));
         channels = 0;

@@ -3,6 +3,8 @@
 
 #include "exportconfiguration.h"
 
+#include "controllercount.h"
+
 #include "reportlines.h"
 
 namespace {
@@ -76,7 +78,7 @@ void ExportConfiguration::writeRadioList(const RadioList &list)
 {
     const QString countLabel = QLatin1String(list.countLabel);
     int count = 0;
-    const int countResult = queryInt(&count, "%s", list.countQuery);
+    const int countResult = queryCount(&count, CountLimit::Numbered, "%s", list.countQuery);
     if (countResult != 0) {
         appendLine(countLabel + QStringLiteral(": ") + errorText(countResult));
         appendLine(QString());

@@ -7,6 +7,8 @@
 
 #include "exportconfiguration.h"
 
+#include "controllercount.h"
+
 #include "iomanager.h"
 #include "reportlines.h"
 #include "reportroom.h"
@@ -44,7 +46,7 @@ void ExportConfiguration::writeStaticCameras()
     appendLine(QStringLiteral("Camera          | Status          | Model           | Serial         "));
     appendLine(QStringLiteral("----------------|-----------------|-----------------|----------------"));
     int cameras = 0;
-    const int countResult = queryInt(&cameras, "camera number_of_cameras");
+    const int countResult = queryCount(&cameras, CountLimit::Cameras, "camera number_of_cameras");
     if (countResult != 0) {
         appendLine(QStringLiteral("Number of cameras: Error %1").arg(countResult));
         appendLine(QString());
@@ -83,7 +85,7 @@ void ExportConfiguration::writeStaticCameras()
 void ExportConfiguration::writeCalibrationReference()
 {
     int cameras = 0;
-    const int countResult = queryInt(&cameras, "camera number_of_cameras");
+    const int countResult = queryCount(&cameras, CountLimit::Cameras, "camera number_of_cameras");
     if (countResult != 0) {
         appendLine(QStringLiteral("Number of cameras: Error %1").arg(countResult));
         cameras = 0;
@@ -127,7 +129,7 @@ void ExportConfiguration::writeLastCalibrationCameras()
     appendLine(QStringLiteral("---------%1|-----------------|-----------------")
                    .arg(withModel ? QStringLiteral("|-----------------|-----------------") : QString()));
     int cameras = 0;
-    const int countResult = queryInt(&cameras, "spacelearn last_cam_number");
+    const int countResult = queryCount(&cameras, CountLimit::Cameras, "spacelearn last_cam_number");
     if (countResult != 0) {
         appendLine(QStringLiteral("Last room calibration number of cameras: Error %1").arg(countResult));
         appendLine(QString());
@@ -172,10 +174,10 @@ void ExportConfiguration::writeMissingCameras()
     if (!protocolAtLeast(1, 18))
         return;
     int cameras = 0;
-    if (queryInt(&cameras, "camera number_of_cameras") != 0)
+    if (queryCount(&cameras, CountLimit::Cameras, "camera number_of_cameras") != 0)
         return;
     int missing = 0;
-    if (queryInt(&missing, "tracking number_of_missing_cameras") != 0)
+    if (queryCount(&missing, CountLimit::Cameras, "tracking number_of_missing_cameras") != 0)
         return;
     const QString rule(43, QLatin1Char('-'));
     appendLine(QStringLiteral("Missing cameras of actual room calibration:"));

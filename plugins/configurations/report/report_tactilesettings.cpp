@@ -3,6 +3,8 @@
 
 #include "exportconfiguration.h"
 
+#include "controllercount.h"
+
 #include "reportlines.h"
 
 void ExportConfiguration::writeTactileSettings()
@@ -30,7 +32,7 @@ void ExportConfiguration::writeTactileSettings()
         return;
 
     int devices = 0;
-    int result = queryInt(&devices, "digisense number_of_tactile_devices");
+    int result = queryCount(&devices, CountLimit::Numbered, "digisense number_of_tactile_devices");
     if (result != 0) {
         appendLine(QStringLiteral("Number of tactile devices: ") + errorText(result));
         appendLine(QString());

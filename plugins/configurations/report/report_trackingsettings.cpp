@@ -5,6 +5,8 @@
 
 #include "exportconfiguration.h"
 
+#include "controllercount.h"
+
 #include "reportlines.h"
 
 namespace {
@@ -93,7 +95,7 @@ void ExportConfiguration::writeFilter6dBlock()
     };
     for (const Choices &list : lists) {
         int count = 0;
-        int result = queryInt(&count, "filter6d number_of_%ss", list.kind);
+        int result = queryCount(&count, CountLimit::Numbered, "filter6d number_of_%ss", list.kind);
         appendLine(QLatin1String(list.countLabel) + (result == 0 ? QString::number(count) : errorText(result)));
         if (result != 0)
             count = 0;

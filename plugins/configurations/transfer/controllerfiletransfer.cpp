@@ -126,6 +126,10 @@ int ControllerFileTransfer::uploadFile(const QString &path)
         return -2;
     }
     const qint64 size = file.size();
+    if (size > MaxFileBytes) {
+        report(QStringLiteral("file is too large: %1 bytes").arg(size));
+        return -1;
+    }
     const qint64 count = (size + ChunkBytes - 1) / ChunkBytes;
     char bytes[ChunkBytes];
     char text[EncodedChunkSize];
@@ -182,6 +186,10 @@ int ControllerFileTransfer::downloadFile(const QString &path)
         }
         if (total == 0)
             total = count;
+        if (total > MaxChunks) {
+            report(QStringLiteral("invalid return: %1").arg(QString::fromLatin1(value)));
+            return fail();
+        }
         const int decoded = decodeTransferText(bytes, text.constData());
         if (decoded < 0) {
             report(QStringLiteral("unable to parse '%1'").arg(QString::fromLatin1(text)));

@@ -31,7 +31,13 @@ public:
         EncodedChunkSize = 135,
         // Bytes of a chunk decoded from the longest reply value.
         DecodedChunkSize = 150,
-        NotInAlphabet = -11
+        NotInAlphabet = -11,
+        // The largest file moved either way. A controller's configurations
+        // fill some tens of kB; each chunk is one blocking command of about
+        // a millisecond, so this bound keeps a transfer within seconds
+        // however large a file or a reply's chunk count claims to be.
+        MaxFileBytes = 512 * 1024,
+        MaxChunks = (MaxFileBytes + ChunkBytes - 1) / ChunkBytes
     };
 
     // Writes the text of count bytes and a NUL into out (ceil(8 * count / 6)
@@ -51,14 +57,15 @@ public:
     // io is not owned. Failures are reported to the event display.
     explicit ControllerFileTransfer(IOManager *io);
 
-    // 0 when every chunk was accepted; -1 for an empty file, a read error or
-    // the first chunk the controller refuses (the rest are not sent);
+    // 0 when every chunk was accepted; -1 for an empty file, one above
+    // MaxFileBytes, a read error or the first chunk the controller refuses
+    // (the rest are not sent);
     // -2 when the file cannot be opened.
     int uploadFile(const QString &path);
     // 0 when every chunk was written; -1 for a failed query, a reply that is
-    // no chunk, a chunk that does not decode or a file that cannot be
-    // written, and then nothing of the file is left; -2 when the file
-    // exists already (it stays as it is).
+    // no chunk, a chunk count above MaxChunks, a chunk that does not decode
+    // or a file that cannot be written, and then nothing of the file is
+    // left; -2 when the file exists already (it stays as it is).
     int downloadFile(const QString &path);
 
 private:

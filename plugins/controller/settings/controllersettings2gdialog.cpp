@@ -1,5 +1,6 @@
 #include "controllersettings2gdialog.h"
 
+#include "controllercount.h"
 #include "backendversions.h"
 #include "busnames.h"
 #include "iomanager.h"
@@ -53,7 +54,7 @@ int ControllerSettings2GDialog::countAvailableSlaves()
     if (!atLeast(1, 7))
         return 0;
     int connected = 0;
-    if (m_commandManager->getInt(&connected, "cascade number_of_connected_slaves") != 0)
+    if (getCount(m_commandManager, &connected, CountLimit::Numbered, "cascade number_of_connected_slaves") != 0)
         connected = 0;
     int available = 0;
     for (int i = 1; i <= connected; ++i) {

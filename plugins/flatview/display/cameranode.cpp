@@ -1,5 +1,7 @@
 #include "cameranode.h"
 
+#include "controllercount.h"
+
 #include "camerastatusrecord.h"
 #include "iomanager.h"
 #include "monitormodemaster.h"
@@ -22,6 +24,7 @@
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -381,6 +384,11 @@ void CameraNode::drawMarkers(QPainter *painter)
     painter->setClipRect(QRect(left, top, right - left + 1, bottom - top + 1));
     for (int k = 0; k < m_frame.markerCount; ++k) {
         const FrameMarker &m = m_frame.markers[k];
+        // Coordinates run 0..999; one far outside (or not a number) would
+        // overflow the conversion and the pixel arithmetic, and lies beyond
+        // the clip anyway.
+        if (!(m.x >= -999 && m.x <= 1998 && m.y >= -999 && m.y <= 1998 && m.size >= 0 && m.size <= 1998))
+            continue;
         int ix = int(m.x);
         int iy = int(m.y);
         if (m_upsideDown) {
@@ -454,9 +462,13 @@ bool CameraNode::titleContains(const QPointF &scenePoint) const
 
 int CameraNode::activityScore() const
 {
+    // Status values are outside input: each term is bounded and the sum is
+    // taken in 64 bits, so a huge value can neither overflow nor push a
+    // camera to the wrong end of the ranking.
     const int state = m_status->aggregatedState;
-    int score = std::min(std::max(state, 0), 2) * 750000;
-    const int u = m_status->usedRays - std::max(state, 0);
+    int64_t score = std::min(std::max(state, 0), 2) * 750000;
+    const int64_t rays = int64_t(m_status->usedRays) - std::max(state, 0);
+    const int64_t u = std::min<int64_t>(std::max<int64_t>(rays, -100000), 100000);
     if (state <= 0)
         score += u * 100000;
     else if (u >= 1 && u <= 4)
@@ -465,9 +477,10 @@ int CameraNode::activityScore() const
     if (value >= 0) {
         if (value == 1.0)
             score = score / 10;
-        score += int((1 - value) * 100000000);
+        score += int64_t(std::max((1 - std::min(value, 1e3)) * 100000000, -1e11));
     }
-    return score - m_serialNumber;
+    score -= m_serialNumber;
+    return int(std::min<int64_t>(std::max<int64_t>(score, INT_MIN), INT_MAX));
 }
 
 void CameraNode::setAnimationPositions(const QPointF &from, const QPointF &to)
@@ -656,9 +669,8 @@ void CameraNode::readScannedAreas()
     if (m_sourceKind == MissingCamera || !readStaticReflexSkip())
         return;
     m_scannedQuads.clear();
-    m_io->getString(m_reply, "camera number_of_scanned_areas c%02d", m_cameraIndex + 1);
-    int n = QByteArray(m_reply).toInt();
-    if (n < 0)
+    int n = 0;
+    if (getCount(m_io, &n, CountLimit::Areas, "camera number_of_scanned_areas c%02d", m_cameraIndex + 1) != 0)
         n = 0;
     for (int t = 1; t <= n; ++t) {
         m_io->getString(m_reply, "camera scanned_area c%02d t%02d", m_cameraIndex + 1, t);

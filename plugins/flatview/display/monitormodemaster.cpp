@@ -1,5 +1,6 @@
 #include "monitormodemaster.h"
 
+#include "controllercount.h"
 #include "backendversions.h"
 #include "busnames.h"
 #include "cameranode.h"
@@ -10,6 +11,7 @@
 #include "monitormodewidget.h"
 #include "monitormodewindow.h"
 #include "monitortexts.h"
+#include "preferencefile.h"
 #include "reflexscanresultdlg.h"
 #include "safefilewriter.h"
 #include "skipareas.h"
@@ -179,9 +181,13 @@ void MonitorModeMaster::readCameraCount()
 {
     const int previous = m_cameraCount;
     int count = 0;
-    if (m_io->getInt(&count, "camera number_of_cameras") != 0 || count < 0)
+    if (getCount(m_io, &count, CountLimit::Cameras, "camera number_of_cameras") != 0 || count < 0)
         count = 0;
     m_cameraCount = count;
+    // Present and missing cameras are numbered apart, each up to the camera
+    // limit; the sum is checked in 64 bits, before it could wrap.
+    if (!countInRange(int64_t(m_cameraCount) + m_missingCameraCount, 2 * CountLimit::Cameras))
+        m_missingCameraCount = 0;
     const int orderSize = m_cameraCount + m_missingCameraCount;
     const int oldSize = m_cameraOrder.size();
     m_cameraOrder.resize(orderSize);
@@ -240,7 +246,7 @@ int MonitorModeMaster::readMissingCameraCount()
     if (!protocolAtLeast(18))
         return 0;
     int count = 0;
-    if (m_io->getInt(&count, "tracking number_of_missing_cameras") != 0 || count < 0)
+    if (getCount(m_io, &count, CountLimit::Cameras, "tracking number_of_missing_cameras") != 0 || count < 0)
         return 0;
     return count;
 }
@@ -571,7 +577,7 @@ void MonitorModeMaster::measurementStarted()
     if (!m_full)
         return;
     int count = 0;
-    if (m_io->getInt(&count, "camera number_of_cameras") != 0)
+    if (getCount(m_io, &count, CountLimit::Cameras, "camera number_of_cameras") != 0)
         count = 0;
     if (count != m_cameraCount || readMissingCameraCount() != m_missingCameraCount)
         updateMonitor();
@@ -852,17 +858,18 @@ QString MonitorModeMaster::preferenceFile() const
 void MonitorModeMaster::readPreferences()
 {
     const QString fileName = preferenceFile();
-    QFile file(fileName);
-    if (!file.exists())
+    if (!QFile::exists(fileName))
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
+    bool opened = false;
+    const QByteArray content = PreferenceFile::readContent(fileName, &opened);
+    if (!opened) {
         reportError(QStringLiteral("Error: Loading flatviewOF preferences. File %1 cannot be opened for reading. "
                                    "Using built-in values")
                         .arg(fileName));
         return;
     }
-    const QString error = MonitorTexts::readPreferenceDocument(file.readAll(), fileName, m_cameraCount,
-                                                               &m_cameraOrder, &m_openGlMonitorMode);
+    const QString error = MonitorTexts::readPreferenceDocument(content, fileName, m_cameraCount, &m_cameraOrder,
+                                                               &m_openGlMonitorMode);
     if (!error.isEmpty())
         reportError(error);
 }

@@ -3,6 +3,7 @@
 
 #include "monitormodemaster.h"
 
+#include "controllercount.h"
 #include "busnames.h"
 #include "calibrationprogressdlg.h"
 #include "cameranode.h"
@@ -357,7 +358,7 @@ void MonitorModeMaster::delete_all_areas_for_one_cam()
 void MonitorModeMaster::delete_all_areas_for_all_enabled_cams_in_edit_mode()
 {
     int cameras = 0;
-    if (m_io->getInt(&cameras, "camera number_of_cameras") != 0)
+    if (getCount(m_io, &cameras, CountLimit::Cameras, "camera number_of_cameras") != 0)
         return;
     for (int i = 0; i < cameras && i < m_tabNodes.size(); ++i) {
         m_tabNodes.at(i)->removeAreaItems();
@@ -393,7 +394,7 @@ void MonitorModeMaster::delete_all_areas_for_all_enabled_cams_in_normal_mode()
     if (m_configurationLocked)
         return;
     int cameras = 0;
-    if (m_io->getInt(&cameras, "camera number_of_cameras") != 0)
+    if (getCount(m_io, &cameras, CountLimit::Cameras, "camera number_of_cameras") != 0)
         cameras = 0;
     QList<int> active;
     for (int c = 1; c <= cameras; ++c) {
@@ -409,7 +410,7 @@ void MonitorModeMaster::delete_all_areas_for_all_enabled_cams_in_normal_mode()
     int areas = 0;
     for (int c : qAsConst(active)) {
         int n = 0;
-        if (m_io->getInt(&n, "camera number_of_areas c%02d", c) == 0)
+        if (getCount(m_io, &n, CountLimit::Areas, "camera number_of_areas c%02d", c) == 0)
             areas += n;
     }
     if (areas < 1) {
@@ -435,7 +436,7 @@ void MonitorModeMaster::delete_all_areas_for_one_cam_in_normal_mode()
         return;
     }
     int count = 0;
-    if (m_io->getInt(&count, "camera number_of_areas c%02d", c) != 0) {
+    if (getCount(m_io, &count, CountLimit::Areas, "camera number_of_areas c%02d", c) != 0) {
         reportError(QStringLiteral("Error: Unable to get info about number of reflex suppression areas of cam c%1")
                         .arg(MonitorTexts::twoDigits(c)));
         count = 0;

@@ -1,5 +1,7 @@
 #include "monitortexts.h"
 
+#include "preferencefile.h"
+
 #include "camerastatusrecord.h"
 
 #include <QDomDocument>
@@ -65,16 +67,14 @@ QString readPreferenceDocument(const QByteArray &content, const QString &fileNam
         return QStringLiteral("Error: Loading loading flatviewOF preferences while parsing %1. Using built-in values")
             .arg(fileName);
     QDomDocument doc;
-    QString error;
-    int line = 0;
-    int column = 0;
-    if (!doc.setContent(content, &error, &line, &column))
+    const PreferenceFile::Result parsed = PreferenceFile::parse(content, &doc);
+    if (parsed.status != PreferenceFile::Result::Read)
         return QStringLiteral("Error: Loading flatviewOF preferences while parsing %1 (Line %2, Column %3) :\n%4. "
                               "Using built-in values")
             .arg(fileName)
-            .arg(line)
-            .arg(column)
-            .arg(error);
+            .arg(parsed.line)
+            .arg(parsed.column)
+            .arg(parsed.message);
     const QDomElement root = doc.documentElement();
     if (root.tagName() != QLatin1String("MILVOR"))
         return QStringLiteral("Error: Loading flatviewOF preferences Error while parsing %1 : The file doesn't look "

@@ -1,5 +1,6 @@
 #include "skipareas.h"
 
+#include "controllercount.h"
 #include "iomanager.h"
 
 #include <QByteArray>
@@ -38,7 +39,7 @@ void SkipAreaHelper::onUpdate()
 void SkipAreaHelper::read(bool onlyChangedCounts)
 {
     int count = 0;
-    if (m_io->getInt(&count, "camera number_of_cameras") != 0 || count < 0)
+    if (getCount(m_io, &count, CountLimit::Cameras, "camera number_of_cameras") != 0 || count < 0)
         count = 0;
     m_cameraCount = count;
     while (m_areasPerCamera.size() < m_cameraCount)
@@ -46,7 +47,7 @@ void SkipAreaHelper::read(bool onlyChangedCounts)
 
     for (int c = 1; c <= m_cameraCount; ++c) {
         int n = 0;
-        if (m_io->getInt(&n, "camera number_of_areas c%02d", c) != 0)
+        if (getCount(m_io, &n, CountLimit::Areas, "camera number_of_areas c%02d", c) != 0)
             continue;
         if (n < 0)
             n = 0;

@@ -1,5 +1,6 @@
 #include "startreflexscanwidget.h"
 
+#include "controllercount.h"
 #include "backendversions.h"
 #include "iomanager.h"
 
@@ -62,7 +63,7 @@ void StartReflexScanWidget::updateMenuAction()
     if (isConfigurationLocked()) {
         m_action->setStatusTip(tr("Function is not available due to locked configuration. Unlock by using Milvor2 -> "
                                   "Configurations."));
-    } else if (m_io->getInt(&cameras, "camera number_of_cameras") != 0) {
+    } else if (getCount(m_io, &cameras, CountLimit::Cameras, "camera number_of_cameras") != 0) {
         m_action->setStatusTip(tr("Error while receiving number of cameras"));
     } else {
         bool found = false;

@@ -2,6 +2,7 @@
 
 #include "bodyadjustmentdialog.h"
 
+#include "controllercount.h"
 #include "backendversions.h"
 #include "bodytable.h"
 #include "glcanvas.h"
@@ -105,7 +106,7 @@ BodyEntryInfo BodyAdjustmentDialog::bodyInfoOfItem(int index) const
 bool BodyAdjustmentDialog::readBodyMarkers(const QByteArray &type, int number)
 {
     int count = 0;
-    if (io->getInt(&count, "body number_of_marker %s b%2.2d", type.constData(), number) != 0) {
+    if (getCount(io, &count, CountLimit::Markers, "body number_of_marker %s b%2.2d", type.constData(), number) != 0) {
         report("Error: Unable to check body marker info");
         return false;
     }
@@ -138,7 +139,7 @@ void BodyAdjustmentDialog::fillBodyList()
     bool standardOnly = false;
     if (isHovrikMultiUserActive()) {
         int devices = 0;
-        if (io->getInt(&devices, "hovrik number_of_devices") != 0)
+        if (getCount(io, &devices, CountLimit::Numbered, "hovrik number_of_devices") != 0)
             report("Error: Unable to get number of hovriks");
         else if (devices != 0)
             standardOnly = true;
@@ -152,7 +153,7 @@ void BodyAdjustmentDialog::fillBodyList()
     }
 
     int types = 0;
-    if (io->getInt(&types, "body number_of_types") != 0) {
+    if (getCount(io, &types, CountLimit::Numbered, "body number_of_types") != 0) {
         report("Error: Unable to get number of types for body");
         return;
     }
@@ -167,7 +168,7 @@ void BodyAdjustmentDialog::fillBodyList()
         if (lower != kStandardType() && (standardOnly || lower != kHovrikType()))
             continue;
         int n = 0;
-        if (io->getInt(&n, "body number_of_bodies %s", typeName.constData()) != 0) {
+        if (getCount(io, &n, CountLimit::Numbered, "body number_of_bodies %s", typeName.constData()) != 0) {
             report("Error: Unable to check number of bodies for body");
             return;
         }
@@ -237,10 +238,10 @@ int BodyAdjustmentDialog::update_and_exec()
     markerDeleted = false;
 
     int nStandard = 0;
-    if (io->getInt(&nStandard, "body number_of_bodies standard") != 0)
+    if (getCount(io, &nStandard, CountLimit::Numbered, "body number_of_bodies standard") != 0)
         nStandard = 50;
     int nHovrik = 0;
-    if (io->getInt(&nHovrik, "body number_of_bodies hovrik") != 0)
+    if (getCount(io, &nHovrik, CountLimit::Numbered, "body number_of_bodies hovrik") != 0)
         nHovrik = 20;
     appliedTransforms.fill(bsMatrix::identity(), nStandard + nHovrik);
     changedBodies.fill(false, nStandard + nHovrik);

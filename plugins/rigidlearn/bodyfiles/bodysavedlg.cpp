@@ -1,4 +1,5 @@
 #include "bodysavedlg.h"
+#include "controllercount.h"
 #include "ui_bodysavedlg.h"
 
 #include "bodycalfile.h"
@@ -35,7 +36,7 @@ void BodySaveDlg::fillList()
 {
     char text[IOManager::TextSize];
     int types = 0;
-    if (m_io->getInt(&types, "body number_of_types") != 0)
+    if (getCount(m_io, &types, CountLimit::Numbered, "body number_of_types") != 0)
         types = 0;
     for (int t = 1; t <= types; ++t) {
         if (m_io->getString(text, "body type t%02d", t) != 0)
@@ -47,7 +48,7 @@ void BodySaveDlg::fillList()
         if (m_io->getString(text, "body type_desc %s", typeName.constData()) == 0)
             typeDesc = text;
         int bodies = 0;
-        if (m_io->getInt(&bodies, "body number_of_bodies %s", typeName.constData()) != 0)
+        if (getCount(m_io, &bodies, CountLimit::Numbered, "body number_of_bodies %s", typeName.constData()) != 0)
             bodies = 0;
         // The controller quotes its display texts.
         const QString translated = QCoreApplication::translate("BodySaveDlg", typeDesc.constData());

@@ -1,5 +1,6 @@
 #include "calibrationprogressdlg.h"
 
+#include "controllercount.h"
 #include "backendversions.h"
 #include "busnames.h"
 #include "calibrationreplies.h"
@@ -25,7 +26,7 @@ QString withoutDoubleQuotes(const char *text)
 
 int percent(double fraction)
 {
-    return int(fraction * 100);
+    return saturatedInt(fraction * 100);
 }
 
 }
@@ -66,7 +67,7 @@ int CalibrationProgressDlg::runCalibration(const char *type)
     if (m_io->getString(typeDesc, "cal type_desc %s", t) != 0)
         typeDesc[0] = '\0';
     int steps = 0;
-    if (m_io->getInt(&steps, "cal number_of_steps %s", t) == 0)
+    if (getCount(m_io, &steps, CountLimit::Ids, "cal number_of_steps %s", t) == 0)
         m_numberOfSteps = steps;
 
     char value[IOManager::TextSize] = "";
@@ -259,7 +260,7 @@ void CalibrationProgressDlg::updateRemainingTime()
     double duration = 0.0;
     if (m_io->getDouble(&duration, "cal step_duration %s s%02d", m_type.constData(), m_currentStep) != 0)
         duration = 0.0;
-    const int seconds = int((1.0 - m_stepProgress) * duration);
+    const int seconds = saturatedInt((1.0 - m_stepProgress) * duration);
     ui->label_remaining_time->setText(tr("remaining time: %1 seconds").arg(seconds));
 }
 

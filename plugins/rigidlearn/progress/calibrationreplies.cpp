@@ -18,6 +18,18 @@ static QList<QByteArray> blankSeparatedWords(const char *text)
     return words;
 }
 
+// A pause counts down on screen: one longer than this is no pause a
+// controller means, and "yes 1e10" must neither overflow the conversion nor
+// give a countdown that never ends.
+static const double MaxPauseSeconds = 3600;
+
+static int boundedPause(double seconds)
+{
+    if (!(seconds > 0)) // NaN too
+        return 0;
+    return int(seconds < MaxPauseSeconds ? seconds : MaxPauseSeconds);
+}
+
 int stepPauseSeconds(const char *value)
 {
     if (!value || std::strncmp(value, "yes", 3) != 0)
@@ -25,7 +37,7 @@ int stepPauseSeconds(const char *value)
     const QList<QByteArray> words = blankSeparatedWords(value);
     if (words.size() < 2)
         return 0;
-    return int(std::strtod(words.at(1).constData(), nullptr));
+    return boundedPause(std::strtod(words.at(1).constData(), nullptr));
 }
 
 bool stepPauseFromReplyLine(const char *line, int *seconds)
@@ -33,7 +45,7 @@ bool stepPauseFromReplyLine(const char *line, int *seconds)
     const QList<QByteArray> words = blankSeparatedWords(line);
     if (words.size() < 7 || words.at(6) != "yes")
         return false;
-    int pause = words.size() >= 8 ? int(std::strtol(words.at(7).constData(), nullptr, 10)) : 0;
+    int pause = words.size() >= 8 ? boundedPause(double(std::strtol(words.at(7).constData(), nullptr, 10))) : 0;
     *seconds = pause == 0 ? 5 : pause;
     return true;
 }

@@ -9,12 +9,12 @@
 namespace CalibrationReplies {
 
 // Value of "cal step_pause <type> sNN" ("yes 7.9"): the pause in whole
-// seconds when the value begins with "yes", else 0.
+// seconds when the value begins with "yes", else 0; at most an hour.
 int stepPauseSeconds(const char *value);
 
 // Whole reply line of "milvor2 get cal step_pause <type> sNN": false unless
-// its seventh word is "yes"; seconds gets the eighth word in whole seconds,
-// 0 (or nothing readable) meaning 5.
+// its seventh word is "yes"; seconds gets the eighth word in whole seconds
+// (at most an hour), 0 (or nothing readable or negative) meaning 5.
 bool stepPauseFromReplyLine(const char *line, int *seconds);
 
 // Reply of "milvor2 get status err": the text between its first two double

@@ -1,5 +1,6 @@
 #include "digisenseadministration.h"
 
+#include "controllercount.h"
 #include "iomanager.h"
 #include "ui_digisenseadministration.h"
 
@@ -67,7 +68,7 @@ int DigisenseAdministration::readMaxNumber(const QString &type)
     int n = 4;
     if (type != Digisense)
         return n;
-    if (ioManager->getInt(&n, "digisense max_number_of_hands") != 0)
+    if (getCount(ioManager, &n, CountLimit::Numbered, "digisense max_number_of_hands") != 0)
         postEvent(tr("Error: Unable to get max number of %1 hand bodies").arg(type));
     return n;
 }

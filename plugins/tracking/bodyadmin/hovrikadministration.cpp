@@ -1,5 +1,6 @@
 #include "hovrikadministration.h"
 
+#include "controllercount.h"
 #include "bodyadmintexts.h"
 #include "iomanager.h"
 #include "trackingsupport.h"
@@ -65,7 +66,7 @@ int HovrikAdministration::currentRow()
 int HovrikAdministration::readMaxNumber(const QString &type)
 {
     int n = 20;
-    if (ioManager->getInt(&n, "hovrik max_number_of_devices") != 0)
+    if (getCount(ioManager, &n, CountLimit::Numbered, "hovrik max_number_of_devices") != 0)
         postEvent(tr("Error: Unable to get max number of %1 bodies").arg(type));
     return n;
 }

@@ -1,5 +1,7 @@
 #include "mtadministration.h"
 
+#include "controllercount.h"
+
 #include "bodyadmintexts.h"
 #include "iomanager.h"
 #include "trackingsupport.h"
@@ -82,7 +84,7 @@ int MtAdministration::readMaxNumber(const QString &type)
     const char *query = type == Tool        ? "probekit max_number_of_tools"
                         : type == Reference ? "probekit max_number_of_references"
                                             : nullptr;
-    if (query && ioManager->getInt(&n, "%s", query) != 0)
+    if (query && getCount(ioManager, &n, CountLimit::Numbered, "%s", query) != 0)
         postEvent(tr("Error: Unable to get max number of %1 bodies").arg(type));
     return n;
 }

@@ -1,5 +1,6 @@
 #include "bodytypeadministrationtab.h"
 
+#include "controllercount.h"
 #include "backendversions.h"
 #include "filterdialog.h"
 #include "iomanager.h"
@@ -222,7 +223,8 @@ void BodyTypeAdministrationTab::readAll()
 void BodyTypeAdministrationTab::readType(const QString &type)
 {
     int n = 0;
-    if (protocolAtLeast(0, 3) && ioManager->getInt(&n, "body number_of_bodies %s", latin1(type).constData()) != 0) {
+    if (protocolAtLeast(0, 3)
+        && getCount(ioManager, &n, CountLimit::Numbered, "body number_of_bodies %s", latin1(type).constData()) != 0) {
         postEvent(tr("Error: Unable to get number of %1 bodies").arg(type));
         n = 0;
     }

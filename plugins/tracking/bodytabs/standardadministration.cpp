@@ -1,5 +1,6 @@
 #include "standardadministration.h"
 
+#include "controllercount.h"
 #include "iomanager.h"
 #include "trackingsupport.h"
 #include "ui_standardadministration.h"
@@ -62,7 +63,7 @@ int StandardAdministration::readMaxNumber(const QString &type)
     if (type != Standard)
         return 0;
     int n = 4;
-    if (ioManager->getInt(&n, "standard max_number_of_bodies") != 0)
+    if (getCount(ioManager, &n, CountLimit::Numbered, "standard max_number_of_bodies") != 0)
         postEvent(tr("Error: Unable to get max number of %1 bodies").arg(type));
     return n;
 }

@@ -1,5 +1,6 @@
 #include "filterdialog.h"
 
+#include "controllercount.h"
 #include "backendversions.h"
 #include "filterhelp.h"
 #include "iomanager.h"
@@ -45,7 +46,7 @@ FilterDialog::~FilterDialog()
 void FilterDialog::readPresetTable()
 {
     int n = 0;
-    if (ioManager->getInt(&n, "filter6d number_of_presets") != 0)
+    if (getCount(ioManager, &n, CountLimit::Numbered, "filter6d number_of_presets") != 0)
         n = 0;
     for (int i = 1; i <= n; ++i) {
         char id[IOManager::TextSize] = "";
@@ -85,7 +86,7 @@ void FilterDialog::readPredictionLimits()
 void FilterDialog::readModeTable()
 {
     int n = 0;
-    if (ioManager->getInt(&n, "filter6d number_of_modes") != 0)
+    if (getCount(ioManager, &n, CountLimit::Numbered, "filter6d number_of_modes") != 0)
         n = 0;
     for (int i = 1; i <= n; ++i) {
         char id[IOManager::TextSize] = "";
@@ -196,7 +197,7 @@ void FilterDialog::fillBodyList(int type, int bodyIndex)
 QList<int> FilterDialog::calibratedBodies(const char *countQuery, const char *type)
 {
     int n = 0;
-    if (ioManager->getInt(&n, "%s", countQuery) != 0)
+    if (getCount(ioManager, &n, CountLimit::Numbered, "%s", countQuery) != 0)
         n = 0;
     QList<int> numbers;
     for (int i = 1; i <= n; ++i) {
@@ -325,7 +326,7 @@ void FilterDialog::readAvailableList(QComboBox *combo, const ListCommands &c)
 {
     const QByteArray body = currentBody().toLatin1();
     int n = 0;
-    if (ioManager->getInt(&n, "%s", c.number) != 0) {
+    if (getCount(ioManager, &n, CountLimit::Numbered, "%s", c.number) != 0) {
         tracking::postEvent(ioManager, tr(c.numberFailed));
         n = 0;
     }

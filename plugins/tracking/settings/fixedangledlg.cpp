@@ -1,5 +1,6 @@
 #include "fixedangledlg.h"
 
+#include "controllercount.h"
 #include "iomanager.h"
 #include "trackingsupport.h"
 #include "trackingtexts.h"
@@ -136,7 +137,7 @@ QList<FixedAngleEntry> FixedAngleDlg::readEntries()
 {
     QList<FixedAngleEntry> entries;
     int n = 0;
-    if (ioManager->getInt(&n, "body number_of_bodies standard") != 0) {
+    if (getCount(ioManager, &n, CountLimit::Numbered, "body number_of_bodies standard") != 0) {
         tracking::postEvent(ioManager, tr("Error: Unable to check number of standard bodies"));
         return entries;
     }

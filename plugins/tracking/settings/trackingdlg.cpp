@@ -1,5 +1,6 @@
 #include "trackingdlg.h"
 
+#include "controllercount.h"
 #include "backendversions.h"
 #include "fixedangledlg.h"
 #include "iomanager.h"
@@ -92,7 +93,7 @@ bool TrackingDlg::hasFixedAngles()
     if (!protocolAtLeast(1, 6))
         return false;
     int n = 0;
-    if (ioManager->getInt(&n, "standard number_of_bodies") != 0)
+    if (getCount(ioManager, &n, CountLimit::Numbered, "standard number_of_bodies") != 0)
         n = 0;
     bool any = false;
     // Every body is read, also after the first one with a fixed angle.

@@ -1,5 +1,7 @@
 #include "trackingpreferences.h"
 
+#include "preferencefile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDomDocument>
@@ -27,27 +29,24 @@ QString trackingPreferencesFileName()
 void readTrackingPreferences(const QString &file, TrackingPreferences *preferences, QString *error)
 {
     error->clear();
-    QFile in(file);
-    if (!in.exists())
+    QDomDocument document;
+    const PreferenceFile::Result read = PreferenceFile::read(file, &document);
+    if (read.status == PreferenceFile::Result::Missing)
         return;
-    if (!in.open(QIODevice::ReadOnly)) {
+    if (read.status == PreferenceFile::Result::Unreadable) {
         *error = tr("Error: Loading tracking settings preferences. File %1 cannot be opened for reading. "
                     "Using built-in values")
                      .arg(file);
         preferences->fixedAngleVisible = false;
         return;
     }
-    QDomDocument document;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(&in, &message, &line, &column)) {
+    if (read.status != PreferenceFile::Result::Read) {
         *error = tr("Error: Loading tracking settings preferences while parsing %1 (Line %2, Column %3) :\n%4. "
                     "Using built-in values")
                      .arg(file)
-                     .arg(line)
-                     .arg(column)
-                     .arg(message);
+                     .arg(read.line)
+                     .arg(read.column)
+                     .arg(read.message);
         preferences->fixedAngleVisible = false;
         return;
     }

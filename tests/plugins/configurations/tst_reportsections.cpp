@@ -5,6 +5,9 @@
 
 #include "reportfixture.h"
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
+
 namespace {
 
 QString lineStartingWith(const QStringList &lines, const QString &start)
@@ -212,27 +215,59 @@ private slots:
         QCOMPARE(f.gets(), QStringList{"camera number_of_cameras"});
     }
 
+    // Counts the report loops over, read as the controller gives them: a
+    // count below 0 or beyond what the wire numbers is the read's error, and
+    // the report asks nothing more for that list.
+    void countsBeyondTheWireFailTheRead_data()
+    {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("bodyQueries");
+        QTest::newRow("-1") << "-1" << "Error: Cannot get number of standard bodies" << 0;
+        QTest::newRow("0") << "0" << "" << 0;
+        QTest::newRow("99") << "99" << "" << 99;
+        QTest::newRow("100") << "100" << "Error: Cannot get number of standard bodies" << 0;
+        QTest::newRow("INT_MAX") << "2147483647" << "Error: Cannot get number of standard bodies" << 0;
+    }
+    void countsBeyondTheWireFailTheRead()
+    {
+        QFETCH(QString, count);
+        QFETCH(QString, line);
+        QFETCH(int, bodyQueries);
+        ReportFixture f;
+        f.sim->setParameter("body number_of_bodies standard", count);
+        QVERIFY(f.start());
+        QElapsedTimer timer;
+        timer.start();
+        const QStringList lines = f.section([](ExportConfiguration &r) { r.writeCalibratedBodies(); });
+        QVERIFY(timer.elapsed() < 20000);
+        QCOMPARE(lines.contains("Error: Cannot get number of standard bodies"), !line.isEmpty());
+        QCOMPARE(f.gets().filter(QRegularExpression("^body desc standard b\\d+$")).size(), bodyQueries);
+    }
+
     void bodyRows()
     {
         ReportFixture f;
-        apply(*f.sim, {{"body number_of_bodies standard", "100"},
+        // 99: no "b%02d" body beyond it can be addressed (a count of 100
+        // fails the read, see countsBeyondTheWireFailTheRead).
+        apply(*f.sim, {{"body number_of_bodies standard", "99"},
                        {"body desc standard b07", "\"wand\""},
                        {"body number_of_marker standard b07", "5"},
                        {"body calibrated standard b07", "yes"},
                        {"body targetlib_name standard b07", "T7"},
-                       {"body desc standard b100", "\"Room \"frame\" of reference, the long one\""},
+                       {"body desc standard b99", "\"Room \"frame\" of reference, the long one\""},
                        {"body number_of_bodies hovrik", "12"},
                        {"body desc hovrik b12", "Hovrik twelve"},
                        {"body calibrated hovrik b12", "no"}});
         QVERIFY(f.start());
         const QStringList lines = f.section([](ExportConfiguration &r) { r.writeCalibratedBodies(); });
         QVERIFY(lines.contains(" B07 |                                  wand |          5 | Target Library: T7"));
-        QVERIFY(lines.contains("B100 | Room frame of reference, the long one |          0 | not calibrated"));
+        QVERIFY(lines.contains(" B99 | Room frame of reference, the long one |          0 | not calibrated"));
         QVERIFY(lines.contains(" F12 |                         Hovrik twelve |          0 | not calibrated"));
         QVERIFY(lines.contains("  F1 |                              Hovrik 1 |          5 | Full"));
         QVERIFY(lines.contains(" B02 |                                  Head |          5 | manually calibrated, looks like T3"));
         // standard, hovrik, probekit; no reference bodies; digisense not available.
-        QCOMPARE(lines.size(), 4 + 100 + 12 + 1 + 1);
+        QCOMPARE(lines.size(), 4 + 99 + 12 + 1 + 1);
         QCOMPARE(lines.last(), QString());
     }
 

@@ -5,6 +5,8 @@
 #include <QContextMenuEvent>
 #include <QTimer>
 
+#include <climits>
+
 namespace {
 
 // A 500 x 500 node with 4:3 images: frame 500 x 420 at (0, 40), the image
@@ -202,6 +204,29 @@ private slots:
         QTest::newRow("value below 0 adds nothing") << 2 << 4 << -1.0 << 1500000 + 330000 - 30411;
         QTest::newRow("state 5 counts as 2, no bonus beyond 4 rays") << 5 << 10 << -1.0 << 1500000 - 30411;
         QTest::newRow("no state") << -1 << 2 << -1.0 << 200000 - 30411;
+        // Status values from the controller: each term bounded, the sum in 64
+        // bits, the score within int and in the order of the values.
+        QTest::newRow("huge ray count ranks highest") << 0 << INT_MAX << -1.0 << INT_MAX;
+        QTest::newRow("huge negative ray count ranks lowest") << 0 << INT_MIN << -1.0 << INT_MIN;
+        QTest::newRow("huge value ranks lowest") << 0 << 3 << 1e300 << INT_MIN;
+        QTest::newRow("infinite value ranks lowest") << 0 << 3 << qInf() << INT_MIN;
+        QTest::newRow("huge state counts as 2") << INT_MAX << INT_MIN << -1.0 << 1500000 - 30411;
+    }
+
+    // Coordinates far outside the picture (or no numbers at all) draw
+    // nothing and convert nothing out of range.
+    void markersFarOutsideAreLeftOut()
+    {
+        FlatviewFixture f;
+        QVERIFY(f.connect());
+        NodeSet set(f, 1);
+        const float huge = 3e9f;
+        const CameraFrame frame = makeFrame(0, {FrameMarker{0, huge, huge, 100, 9}, FrameMarker{1, -huge, 500, 100, 9},
+                                                FrameMarker{2, 500, qInf(), 100, 9}, FrameMarker{3, qQNaN(), 500, 100, 9},
+                                                FrameMarker{4, 500, 500, 1e30f, 9}});
+        set.node(0)->setFrame(&frame);
+        const QImage image = renderNode(set.node(0));
+        QCOMPARE(countColour(image, image.rect(), Green), 0);
     }
 
     void activityScore()

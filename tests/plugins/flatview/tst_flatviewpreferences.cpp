@@ -89,6 +89,10 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("empty") << QByteArray() << "Error: Loading loading flatviewOF preferences while parsing %1. Using built-in values";
         QTest::newRow("not XML") << QByteArray("<MILVOR>") << "Error: Loading flatviewOF preferences while parsing %1 (Line 1, Column 9) :\nunexpected end of file. Using built-in values";
+        QTest::newRow("80000 deep") << "<MILVOR>" + QByteArray("<a>").repeated(80000)
+                                     << "Error: Loading flatviewOF preferences while parsing %1 (Line 1, Column 56) :\nelements are nested deeper than 16 levels. Using built-in values";
+        QTest::newRow("30 MB") << "<MILVOR><CAM_ORDER SEQ=\"2,0,1\"/>" + QByteArray(30 << 20, ' ') + "</MILVOR>"
+                               << "Error: Loading flatviewOF preferences while parsing %1 (Line 0, Column 0) :\nthe file is larger than 262144 bytes. Using built-in values";
         QTest::newRow("other root") << QByteArray("<DATA><CAM_ORDER SEQ=\"2,0,1\"/></DATA>")
                                     << "Error: Loading flatviewOF preferences Error while parsing %1 : The file doesn't look like a valid preferences file. Using built-in values";
     }

@@ -95,6 +95,30 @@ private slots:
         }
     }
 
+    // A flood of 60 KB lines that never close a frame (40 MB in all, as
+    // anyone on the LAN could send): nothing of it goes out, the queue stays
+    // within its bytes, and the next frame is routed as usual.
+    void floodOfUnclosedFramesStaysBounded()
+    {
+        DatagramReceiver receiver;
+        QVERIFY(receiver.bind());
+        ChannelAsRouter router(nullptr, 0, nullptr);
+        route(router, receiver, {"fr", "6d"});
+        router.updateRouterActiveState(true);
+        QVERIFY(router.hasWorker());
+        feed(router, {"fr 1"});
+        QTRY_COMPARE(router.pendingLines(), 0);
+        const QByteArray big = "6d " + QByteArray(60 * 1024, 'x');
+        for (int i = 0; i < 700; ++i) {
+            feed(router, {big});
+            QVERIFY(router.pendingBytes() <= ChannelAsRouter::MaxPendingBytes);
+        }
+        QTRY_COMPARE(router.pendingLines(), 0);
+        feed(router, {"fr 2", "6d 0", "fr 3"});
+        QTRY_COMPARE(receiver.take().size(), 1);
+        QCOMPARE(receiver.take(), QList<QByteArray>{"fr 2\r\n6d 0\r\n"});
+    }
+
     // Only a measurement start resets the frame; switching on starts afresh.
     void resetStartsTheNextFrameWithTheNextLine()
     {
@@ -168,6 +192,15 @@ private slots:
         for (int i = 1; i <= ChannelAsRouter::MaxPendingLines + 100; ++i)
             feed(router, {"fr " + QByteArray::number(i)});
         QCOMPARE(router.pendingLines(), int(ChannelAsRouter::MaxPendingLines));
+
+        // Lines as long as a datagram: the queue is bounded in bytes too.
+        const QByteArray big = "fr " + QByteArray(60 * 1024, '1');
+        for (int i = 0; i < 200; ++i)
+            feed(router, {big});
+        QVERIFY(router.pendingBytes() <= ChannelAsRouter::MaxPendingBytes);
+        QVERIFY(router.pendingBytes() > ChannelAsRouter::MaxPendingBytes - big.size());
+        for (int i = 1; i <= ChannelAsRouter::MaxPendingLines + 100; ++i)
+            feed(router, {"fr " + QByteArray::number(i)});
 
         router.updateRouterActiveState(false);
         QVERIFY(!router.isRouterActive());

@@ -79,6 +79,40 @@ private slots:
         QCOMPARE(RouterFrame::frameNumber(line), number);
     }
 
+    // A stream that never repeats the frame kind: 60 KB lines of another
+    // kind. The frame stays within one datagram, the oversized frame is
+    // dropped whole, and the next frame goes out as usual.
+    void frameNeverOutgrowsADatagram()
+    {
+        RouterFrame frame;
+        QList<QByteArray> out;
+        const auto send = [&](const QByteArray &datagram) { out << datagram; };
+        const QByteArray big = "6d " + QByteArray(60 * 1024, 'x');
+        frame.add("fr", "fr 1", 1, send);
+        for (int i = 0; i < 500; ++i) {
+            frame.add("6d", big, 1, send);
+            QVERIFY(frame.buffer().size() <= RouterFrame::MaxFrameBytes);
+            QVERIFY(frame.buffer().capacity() <= 2 * RouterFrame::MaxFrameBytes);
+        }
+        frame.add("fr", "fr 2", 1, send);
+        QVERIFY(out.isEmpty());
+        frame.add("6d", "6d 0", 1, send);
+        frame.add("fr", "fr 3", 1, send);
+        QCOMPARE(out, QList<QByteArray>{"fr 2\r\n6d 0\r\n"});
+
+        // A frame of exactly one datagram still goes out; one byte more not.
+        out.clear();
+        RouterFrame exact;
+        exact.add("fr", "fr 1", 1, send);
+        const int rest = RouterFrame::MaxFrameBytes - 6 - 2;
+        exact.add("6d", "6d " + QByteArray(rest - 3, 'y'), 1, send);
+        exact.add("fr", "fr 2", 1, send);
+        exact.add("6d", "6d " + QByteArray(rest - 2, 'y'), 1, send);
+        exact.add("fr", "fr 3", 1, send);
+        QCOMPARE(out.size(), 1);
+        QCOMPARE(out.first().size(), int(RouterFrame::MaxFrameBytes));
+    }
+
     void resetKeepsTheReservedCapacity()
     {
         RouterFrame frame;

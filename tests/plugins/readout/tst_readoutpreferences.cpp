@@ -2,6 +2,8 @@
 #include "readoutfixture.h"
 #include "testmain.h"
 
+#include <QElapsedTimer>
+
 #include <QFile>
 #include <QProcess>
 
@@ -146,6 +148,34 @@ private slots:
                                  + " (Line 3, Column "),
                  qPrintable(text));
         QVERIFY(text.contains(") :\n"));
+    }
+
+    // Files no parser should take whole: the parse error, built-in widths,
+    // and the display starts.
+    void deepOrHugeFileIsAParseError_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("place");
+        QTest::newRow("80000 deep") << "<MILVOR>" + QByteArray("<a>").repeated(80000)
+                                     << "(Line 1, Column 56) :\nelements are nested deeper than 16 levels. Using built-in values";
+        QTest::newRow("30 MB") << "<MILVOR>" + QByteArray(30 << 20, ' ') + "</MILVOR>"
+                               << "(Line 0, Column 0) :\nthe file is larger than 262144 bytes. Using built-in values";
+    }
+
+    void deepOrHugeFileIsAParseError()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, place);
+        const QString dir = freshPreferencesDir();
+        writeFile(dir + FileName, content);
+        ReadoutFixture f;
+        QVERIFY(f.start());
+        QElapsedTimer timer;
+        timer.start();
+        Readout r(f.io.get(), nullptr, &f.versions, "v2.2.2");
+        QVERIFY(timer.elapsed() < 2000);
+        QCOMPARE(f.events.texts(), QStringList{"Error: Loading data display preferences while parsing " + dir + FileName
+                                               + " " + place});
     }
 
     void unreadableFileIsReported()

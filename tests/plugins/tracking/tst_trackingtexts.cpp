@@ -226,6 +226,11 @@ private slots:
                                     << "The file doesn't look like a valid preferences file. Using built-in values";
         QTest::newRow("malformed") << QByteArray("<MILVOR><FIXED_ANGLE VISIBLE=\"true\">") << false << false
                                    << "(Line 1, Column 37) :";
+        // A parser that recursed once per level would run out of stack.
+        QTest::newRow("80000 deep") << "<MILVOR>" + QByteArray("<a>").repeated(80000) << false << false
+                                     << "(Line 1, Column 56) :\nelements are nested deeper than 16 levels";
+        QTest::newRow("30 MB") << head + "<MILVOR><FIXED_ANGLE VISIBLE=\"true\"/>" + QByteArray(30 << 20, ' ') + "</MILVOR>"
+                               << false << false << "the file is larger than 262144 bytes";
     }
 
     void preferencesAreReadAsWritten()

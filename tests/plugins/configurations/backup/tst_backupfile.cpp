@@ -2,10 +2,16 @@
 #include "testmain.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTcpServer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QResource>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
 
 // The backup file: its exact text, the embedded schema, reading back, and
 // the files the readers refuse.
@@ -268,6 +274,90 @@ private slots:
         fillFixture(b);
         b.configData = QByteArray(64 * 1024, 'x');
         QVERIFY(!b.writeToFile("/dev/full"));
+    }
+
+    // A file system that fills up during the backup (a file size limit
+    // stands in for it): the write fails and the earlier backup is intact.
+    void fullFileSystemKeepsTheEarlierBackup()
+    {
+        const QString path = m_dir.filePath("earlier.xml");
+        FullBackup earlier(nullptr, &m_versions);
+        fillFixture(earlier);
+        QVERIFY(earlier.writeToFile(path));
+        const QByteArray before = fileText(path);
+
+        FullBackup bigger(nullptr, &m_versions);
+        fillFixture(bigger);
+        bigger.configData = QByteArray(256 * 1024, 'x');
+        rlimit old{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = 16 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written = bigger.writeToFile(path);
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, previousHandler);
+        QVERIFY(!written);
+        QCOMPARE(fileText(path), before);
+        // Nothing of the failed attempt is left beside it.
+        QCOMPARE(QDir(m_dir.path()).entryList({"earlier.xml*"}, QDir::Files), QStringList{"earlier.xml"});
+    }
+
+    // The schema location a file names is never fetched: a listener named
+    // there receives no connection, and the file validates against the
+    // built-in schema within moments.
+    void schemaLocationIsNeverFetched_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::newRow("http") << "http";
+        QTest::newRow("ftp") << "ftp";
+    }
+    void schemaLocationIsNeverFetched()
+    {
+        QFETCH(QString, scheme);
+        QTcpServer listener;
+        QVERIFY(listener.listen(QHostAddress("127.0.0.104")));
+        QByteArray text = fixtureText();
+        const QByteArray location =
+            QStringLiteral("%1://127.0.0.104:%2/backup.xsd").arg(scheme).arg(listener.serverPort()).toLatin1();
+        QVERIFY(text.contains("<OXA>"));
+        text.replace("<OXA>", "<OXA xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                              "xsi:noNamespaceSchemaLocation=\"" + location + "\">");
+        const QString path = m_dir.filePath("located.xml");
+        writeText(path, text);
+        QElapsedTimer timer;
+        timer.start();
+        const int valid = FullBackup::validateFile(path);
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(valid, 1);
+        FullBackup r(nullptr, &m_versions);
+        QVERIFY(r.readFromFile(path));
+        QCoreApplication::processEvents();
+        QVERIFY(!listener.waitForNewConnection(200));
+        QVERIFY(!listener.hasPendingConnections());
+    }
+
+    // A file larger than any backup is refused before it is parsed.
+    void oversizedFileIsRefused()
+    {
+        QByteArray text = fixtureText();
+        const QByteArray padding(FullBackup::MaxFileBytes, ' ');
+        text.replace("</OXA>", padding + "</OXA>");
+        const QString path = m_dir.filePath("oversized.xml");
+        writeText(path, text);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(FullBackup::validateFile(path), 0);
+        FullBackup r(nullptr, &m_versions);
+        QVERIFY(!r.readFromFile(path));
+        QVERIFY(timer.elapsed() < 2000);
+        // Just below the limit it still reads.
+        QByteArray fits = fixtureText();
+        fits.replace("</OXA>", QByteArray(FullBackup::MaxFileBytes - fits.size() - 1, ' ') + "</OXA>");
+        QCOMPARE(fits.size(), int(FullBackup::MaxFileBytes) - 1);
+        writeText(path, fits);
+        QVERIFY(r.readFromFile(path));
     }
 
     void writeToAFolderFails()

@@ -14,6 +14,9 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include <atomic>
+#include <mutex>
+
 namespace {
 
 const QDate Today(2026, 3, 15);
@@ -251,6 +254,72 @@ private slots:
         QVERIFY(bytes.endsWith("xxxxxxxxxx\n" + QByteArray(15, '*') + "<EOF> events-2026-03-15_ctrl1.log - v2.14.1 <EOF>"
                                + QByteArray(16, '*') + "\n\n"));
         QVERIFY(QFileInfo(log).exists());
+    }
+
+    // The earlier file stays whole until the new one is: the export goes to
+    // a file beside it that takes its place at the end, and nothing else is
+    // left in the folder.
+    void earlierFileIsReplacedWhole()
+    {
+        addLog("v2.14.1", 0);
+        QDir().mkpath(QDir::homePath() + "/exports");
+        const QString path = QDir::homePath() + "/exports/info.txt";
+        {
+            QFile earlier(path);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier report\n");
+        }
+        Dialog d;
+        QVERIFY(d.open());
+        QStringList seenDuringExport;
+        std::mutex seenLock;
+        std::atomic<bool> armed{false};
+        // Runs in the simulator's thread for the commands that reach its
+        // parameter store; the first of the report looks at the file.
+        d.f.c.sim.addCommandHandler([&](SimState &, const QByteArray &command, QByteArray *) {
+            std::lock_guard<std::mutex> lock(seenLock);
+            if (armed && command.startsWith("milvor2 get ") && seenDuringExport.isEmpty()) {
+                QFile now(path);
+                seenDuringExport << (now.open(QIODevice::ReadOnly) ? QString::fromLatin1(now.readAll()) : "<none>");
+            }
+            return false;
+        });
+        ConfigFileDialogs::setSaveFileNameFunction(
+            [&](QWidget *, const QString &, const QString &, const QString &) {
+                armed = true;
+                return path;
+            });
+        d.button("pushButton_save")->click();
+        QCOMPARE(d.status(), QString("Writing file 'info.txt' ... complete."));
+        {
+            std::lock_guard<std::mutex> lock(seenLock);
+            QCOMPARE(seenDuringExport, QStringList{"earlier report\n"});
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(!bytes.contains("earlier report"));
+        QVERIFY(bytes.contains("<EOF> events-"));
+        QCOMPARE(QDir(QDir::homePath() + "/exports").entryList(QDir::Files | QDir::Hidden), QStringList{"info.txt"});
+        QVERIFY(file.permissions() & QFileDevice::ReadOther);
+    }
+
+    // A connection lost in the middle of the report: the file holds error
+    // lines where settings belong, and the status says so.
+    void lostConnectionMakesTheFileIncomplete()
+    {
+        addLog("v2.14.1", 0);
+        Dialog d;
+        QVERIFY(d.open());
+        d.f.c.sim.closeOnCommand("milvor2 get camera number_of_cameras");
+        const QString path = QDir::homePath() + "/lost.txt";
+        ConfigFileDialogs::setSaveFileNameFunction(
+            [&](QWidget *, const QString &, const QString &, const QString &) { return path; });
+        ModalAnswerer op;
+        op.answerAlways("OK");
+        d.button("pushButton_save")->click();
+        QCOMPARE(d.status(), QString("Writing file 'lost.txt' ... incomplete."));
+        QVERIFY(QFile::exists(path));
     }
 
     // The report's warning, and no "complete." for a file nobody can write.

@@ -180,6 +180,7 @@ private slots:
             writer.writeReportPart("v2.14.1");
             writer.appendLogPart(first, "v2.14.1");
             writer.appendLogPart(second, "v2.10");
+            writer.finish();
             QVERIFY(!writer.failed());
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
@@ -208,6 +209,7 @@ private slots:
         FileWriter writer(&report);
         writer.start(dir.path() + "/info.txt");
         writer.appendLogPart(dir.path() + "/missing.log", "v2.9");
+        writer.finish();
         QFile file(dir.path() + "/info.txt");
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> lines = file.readAll().split('\n');

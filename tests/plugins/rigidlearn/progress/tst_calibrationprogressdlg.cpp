@@ -185,6 +185,28 @@ private slots:
         QTest::newRow("fraction cut") << "milvor2 set cal step_pause digisense s01 yes 7.9" << true << 7;
         QTest::newRow("no") << "milvor2 set cal step_pause digisense s01 no 4" << false << 0;
         QTest::newRow("link broken") << "milvor2 err command_exec" << false << 0;
+        QTest::newRow("beyond an hour") << "milvor2 set cal step_pause digisense s01 yes 99999999999" << true << 3600;
+        QTest::newRow("negative means 5") << "milvor2 set cal step_pause digisense s01 yes -3" << true << 5;
+    }
+
+    // The value form feeds a countdown: huge or odd values end within an hour.
+    void stepPauseValueIsBounded_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("plain") << "yes 7.9" << 7;
+        QTest::newRow("1e10") << "yes 1e10" << 3600;
+        QTest::newRow("inf") << "yes inf" << 3600;
+        QTest::newRow("nan") << "yes nan" << 0;
+        QTest::newRow("negative") << "yes -1e10" << 0;
+        QTest::newRow("no") << "no 4" << 0;
+    }
+
+    void stepPauseValueIsBounded()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, seconds);
+        QCOMPARE(CalibrationReplies::stepPauseSeconds(value.toLatin1().constData()), seconds);
     }
 
     void readsTheControllersReplyTexts()

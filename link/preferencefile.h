@@ -1,0 +1,46 @@
+#ifndef MILVOR2_PREFERENCEFILE_H
+#define MILVOR2_PREFERENCEFILE_H
+
+// The plugins' preference files, read with the main program's limits: a
+// file nested deeper than the format needs or larger than such a file can
+// be is a parse error, reported before the document parser (which recurses
+// once per level and holds the whole file) sees it.
+
+#include <QByteArray>
+#include <QString>
+
+class QDomDocument;
+
+namespace PreferenceFile {
+
+// Root, section, value and some markup inside a value: the main program's
+// limit too.
+constexpr int MaxElementDepth = 16;
+// The files hold a few lines of settings, well under a few kB.
+constexpr qint64 MaxBytes = 256 * 1024;
+
+struct Result
+{
+    enum Status {
+        Read,       // doc holds the file
+        Missing,    // no such file
+        Unreadable, // exists but cannot be opened or read
+        Malformed   // too large, too deep or no XML: message, line, column
+    };
+    Status status = Missing;
+    QString message;
+    int line = 0;
+    int column = 0;
+};
+
+// Parses content into doc (no namespace processing).
+Result parse(const QByteArray &content, QDomDocument *doc);
+// Reads path (at most MaxBytes of it) and parses it.
+Result read(const QString &path, QDomDocument *doc);
+// The file's content, at most MaxBytes + 1 bytes of it: what parse() needs
+// to tell a file that is too large.
+QByteArray readContent(const QString &path, bool *opened);
+
+} // namespace PreferenceFile
+
+#endif
