@@ -576,7 +576,7 @@ private slots:
     void rereadWithAMaximumBelowTheBodiesSendsNothing()
     {
         QFETCH(QString, maximum);
-        TabFixture f;
+        StandardTabFixture f;
         setTrackedBodies(f.sim, "standard", {body("a"), body("b"), body("c"), body("d"), body("e"), body("f")});
         QVERIFY(f.open());
         QCOMPARE(f.spin()->value(), 6);

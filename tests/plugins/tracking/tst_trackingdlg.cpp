@@ -73,7 +73,7 @@ private slots:
     // Every text of the dialog shows whole.
     void textsShownWhole()
     {
-        DialogFixture f;
+        TrackingDialogFixture f;
         QVERIFY(f.open());
         QStringList clipped;
         bool saved = false;
