@@ -296,7 +296,7 @@ private slots:
     void okUntouchedWithValuesBeyondTheMaxima()
     {
         HovrikFixture f;
-        setHovrikBodies(f.sim, {QString(Radio417), QString(Radio9021)});
+        setHovrikBodies(f.sim, {QString(SettingsRadio417), QString(Radio9021)});
         for (int i = 0; i < 2; ++i) {
             SimHovrikTargets t;
             t.maxSyncGroups = i == 0 ? 2 : 4;
@@ -324,7 +324,7 @@ private slots:
     void textsShownWhole()
     {
         HovrikFixture f;
-        setHovrikBodies(f.sim, {QString(Radio417), QString(Radio9021)});
+        setHovrikBodies(f.sim, {QString(SettingsRadio417), QString(Radio9021)});
         QVERIFY(f.start());
         HovrikSettingsDlg dialog(f.io.get(), nullptr, &f.versions);
         QStringList clipped;
