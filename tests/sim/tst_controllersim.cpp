@@ -123,6 +123,7 @@ private slots:
     void bodyCalibrationRunWithAllAreas();
     void statusFollowsTheDataLines();
     void dataLinesWhileMeasuring();
+    void toolMeasurementWithAllAreas();
     void startBindsLoopbackOnly();
     void loadState_data();
     void loadState();
@@ -551,6 +552,64 @@ void TestControllerSim::statusFollowsTheDataLines()
     // An override still wins, as for any parameter.
     withAreas.overrideReply("milvor2 get status output_frequency", "milvor2 err -2 \"unknown parameter\"");
     QVERIFY(client.ask("milvor2 get status output_frequency").startsWith("milvor2 err "));
+}
+
+// With every area, the probe plugins and the room adjustment measure on one
+// tool line model: a started measurement sets button 1 of that tool and
+// holds it still for the measurement duration, wherever its script has it.
+void TestControllerSim::toolMeasurementWithAllAreas()
+{
+    ControllerSim withAreas;
+    installAllAreas(withAreas);
+    withAreas.setFrameRate(100);
+    QVERIFY(withAreas.startOnFreeAddress());
+    QUdpSocket data;
+    QVERIFY(data.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    struct ToolFrame
+    {
+        QByteArray position;
+        unsigned buttons;
+    };
+    QList<ToolFrame> frames;
+    const QRegularExpression firstTool("^6dmt2 2 2 \\[0 1\\.000 \\d+ [\\d.]+\\]\\[([^\\]]*)\\]\\[[^\\]]*\\]\\[(\\d+)\\]");
+    connect(&data, &QUdpSocket::readyRead, this, [&] {
+        while (data.hasPendingDatagrams())
+            for (const QByteArray &line : crlfLines(data.receiveDatagram().data())) {
+                const QRegularExpressionMatch m = firstTool.match(QString::fromLatin1(line));
+                if (m.hasMatch())
+                    frames.append({m.captured(1).toLatin1(), m.captured(2).toUInt()});
+            }
+    });
+    Client client;
+    QVERIFY(client.connectTo(withAreas));
+    QCOMPARE(client.ask("milvor2 set output net chmon udp my_ip " + QByteArray::number(data.localPort())),
+             QByteArray("milvor2 ok"));
+    QCOMPARE(client.ask("milvor2 get output active chmon 6dmt2"), QByteArray("milvor2 set output active chmon 6dmt2 yes"));
+    QCOMPARE(client.ask("milvor2 probekit start_measurement b01"), QByteArray("milvor2 err -5 \"not measuring\""));
+    QCOMPARE(client.ask("milvor2 tracking start"), QByteArray("milvor2 ok"));
+    QCOMPARE(client.ask("milvor2 probekit start_measurement b03"), QByteArray("milvor2 err -1 \"no such tool\""));
+    // The demo script leads in without a button for 2 s after the start.
+    QCOMPARE(client.ask("milvor2 probekit start_measurement b01"), QByteArray("milvor2 ok"));
+    const int measuredFrom = frames.size();
+    const auto measured = [&] {
+        int n = 0;
+        for (int i = measuredFrom; i < frames.size(); ++i)
+            n += (frames.at(i).buttons & 1u) ? 1 : 0;
+        return n;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(measured() >= 20, 3000);
+    // Then the measurement ends: button 1 is released again.
+    QTRY_VERIFY_WITH_TIMEOUT(!(frames.last().buttons & 1u), 3000);
+    QByteArray held;
+    for (int i = measuredFrom; i < frames.size(); ++i) {
+        if (!(frames.at(i).buttons & 1u))
+            continue;
+        if (held.isEmpty())
+            held = frames.at(i).position;
+        QCOMPARE(frames.at(i).position, held);
+    }
+    QCOMPARE(held, QByteArray("120.000 -35.500 440.250"));
+    QCOMPARE(client.ask("milvor2 tracking stop"), QByteArray("milvor2 ok"));
 }
 
 void TestControllerSim::dataLinesWhileMeasuring()

@@ -9,7 +9,10 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRandomGenerator>
+#include <QVector>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -53,6 +56,69 @@ struct ProbekitLines
     int references = 0;
     QList<SimToolScript> scripts;
     QElapsedTimer clock;
+    // The measurements started on the controller, on a clock of their own
+    // (the script clock restarts with tracking).
+    struct Measurement
+    {
+        qint64 since = -1;                   // ms on running; negative: none
+        qint64 until = -1;
+        double position[3] = {0, 0, 0};
+        double rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    };
+    QElapsedTimer running;
+    QVector<Measurement> measurements;
+    QVector<int> started;
+    QRandomGenerator random{2718};
+
+    // Called with the mutex held.
+    SimToolPhase frameOf(int tool, qint64 ms)
+    {
+        SimToolPhase p = phaseOf(tool, ms);
+        const SimToolScript *s = tool < scripts.size() ? &scripts.at(tool) : nullptr;
+        if (tool < measurements.size() && measurements.at(tool).since >= 0) {
+            Measurement &m = measurements[tool];
+            const qint64 now = running.elapsed();
+            if (now < m.until) {
+                std::copy(m.position, m.position + 3, p.position);
+                std::copy(m.rotation, m.rotation + 9, p.rotation);
+                p.buttons |= 1u;
+                if (s && s->lostAfter >= 0 && now - m.since >= qint64(s->lostAfter * 1000))
+                    p.quality = -1;
+            } else {
+                m.since = -1;
+            }
+        }
+        if (s && s->jitter > 0)
+            for (double &c : p.position)
+                c += (random.generateDouble() * 2 - 1) * s->jitter;
+        return p;
+    }
+
+    // The tool's measurement for durationS seconds (and 50 ms more, so that
+    // the first and the last sample's time stamps lie the whole duration
+    // apart), its pose held from now. Called with the mutex held.
+    void startMeasurement(int tool, double durationS)
+    {
+        if (measurements.size() <= tool)
+            measurements.resize(tool + 1);
+        if (started.size() <= tool)
+            started.resize(tool + 1);
+        ++started[tool];
+        if (durationS <= 0)
+            return;
+        const SimToolPhase now = phaseOf(tool, clock.isValid() ? clock.elapsed() : 0);
+        Measurement &m = measurements[tool];
+        m.since = running.elapsed();
+        m.until = m.since + qint64(durationS * 1000) + 50;
+        std::copy(now.position, now.position + 3, m.position);
+        std::copy(now.rotation, now.rotation + 9, m.rotation);
+    }
+
+    void stopMeasurement(int tool)
+    {
+        if (tool < measurements.size())
+            measurements[tool].since = -1;
+    }
 
     SimToolPhase phaseOf(int tool, qint64 ms) const
     {
@@ -85,7 +151,7 @@ struct ProbekitLines
         QByteArray line = wantOld ? QByteArray("6dmt ") + QByteArray::number(tools)
                                   : "6dmt2 " + QByteArray::number(tools) + ' ' + QByteArray::number(tools);
         for (int i = 0; i < tools; ++i) {
-            const SimToolPhase p = phaseOf(i, ms);
+            const SimToolPhase p = frameOf(i, ms);
             const QByteArray quality = num(p.quality, 3);
             line += wantOld ? " [" + QByteArray::number(i) + ' ' + quality + ' ' + QByteArray::number(p.buttons & 0xf) + ']'
                             : " [" + QByteArray::number(i) + ' ' + quality + " 4 1.000]";
@@ -170,7 +236,21 @@ bool handle(ProbekitLines &lines, SimState &state, const QByteArray &command, QB
         if (w.size() == 4
             && (w.at(2) == QLatin1String("start_measurement") || w.at(2) == QLatin1String("stop_measurement"))) {
             const int n = bodyNumber(w.at(3));
-            *reply = n >= 1 && n <= tools ? Ok : err("no such tool");
+            if (n < 1 || n > tools) {
+                *reply = err("no such tool");
+                return true;
+            }
+            const bool start = w.at(2) == QLatin1String("start_measurement");
+            if (start && state.status != QLatin1String("mea")) {
+                *reply = "milvor2 err -5 \"not measuring\"";
+                return true;
+            }
+            QMutexLocker lock(&lines.mutex);
+            if (start)
+                lines.startMeasurement(n - 1, p.value(QStringLiteral("probekit measurement_duration ") + body(n)).toDouble());
+            else
+                lines.stopMeasurement(n - 1);
+            *reply = Ok;
             return true;
         }
         return false;
@@ -209,6 +289,7 @@ std::shared_ptr<ProbekitLines> install(ControllerSim &sim)
     if (lines)
         return lines;
     lines = std::make_shared<ProbekitLines>();
+    lines->running.start();
     {
         QMutexLocker lock(&s_linesMutex);
         s_lines.insert(&sim, lines);
@@ -255,6 +336,12 @@ void setProbekitTools(ControllerSim &sim, const QList<SimProbekitTool> &tools)
     for (int n = tools.size() + 1; n <= 4; ++n)
         sim.setParameter(QStringLiteral("probekit reference_of_tool ") + body(n), QStringLiteral("none"));
     updateProbekitLimits(sim);
+    // The lines follow the count at once, not only from the next command.
+    std::shared_ptr<ProbekitLines> lines = install(sim);
+    QMutexLocker lock(&lines->mutex);
+    lines->tools = qBound(0, int(tools.size()), 99);
+    lines->measurements = QVector<ProbekitLines::Measurement>(lines->tools);
+    lines->started = QVector<int>(lines->tools, 0);
 }
 
 void setProbekitReferences(ControllerSim &sim, const QList<bool> &calibrated)
@@ -295,6 +382,31 @@ void setProbekitToolScripts(ControllerSim &sim, const QList<SimToolScript> &tool
     QMutexLocker lock(&lines->mutex);
     lines->scripts = tools;
     lines->clock.restart();
+}
+
+void setProbekitToolScript(ControllerSim &sim, int number, const SimToolScript &script)
+{
+    std::shared_ptr<ProbekitLines> lines = install(sim);
+    QMutexLocker lock(&lines->mutex);
+    if (number < 1 || number > 99)
+        return;
+    while (lines->scripts.size() < number)
+        lines->scripts.append(SimToolScript());
+    lines->scripts[number - 1] = script;
+}
+
+bool probekitToolLinesInstalled(ControllerSim &sim)
+{
+    return bool(linesOf(sim));
+}
+
+int probekitMeasurementsStarted(ControllerSim &sim, int number)
+{
+    const std::shared_ptr<ProbekitLines> lines = linesOf(sim);
+    if (!lines)
+        return 0;
+    QMutexLocker lock(&lines->mutex);
+    return number >= 1 && number <= lines->started.size() ? lines->started.at(number - 1) : 0;
 }
 
 SimToolScript simToolHold(const double *position, int leadMs, int holdMs)

@@ -27,7 +27,11 @@
 // - the tool lines of a measurement ("6dmt" or "6dmt2", and "6dmtr"): one
 //   entry per tool and per reference, each tool following its script of
 //   phases (quality, buttons, position, rotation) from the measurement
-//   start, a tool without a script tracked and still.
+//   start, a tool without a script tracked and still; a started
+//   measurement (only while tracking) sets button 1 for the tool's
+//   measurement duration and holds the tool's pose where it was, as an
+//   operator holds the tool still. This is the simulator's one model of the
+//   tool lines: the room adjustment's area scripts its tools through it.
 
 #include <QList>
 #include <QString>
@@ -80,11 +84,22 @@ struct SimToolScript
 {
     QList<SimToolPhase> phases;              // the last phase holds on, unless looped
     bool loop = false;
+    double jitter = 0;                       // largest random offset per axis and line, mm
+    // Seconds into a started measurement after which the tool is lost
+    // (quality -1) until the measurement ends; negative: never.
+    double lostAfter = -1;
 };
 
 // The tool lines' scripts, tool 1 first; restarted at each measurement start
 // (and now). An empty list: every tool tracked and still.
 void setProbekitToolScripts(ControllerSim &sim, const QList<SimToolScript> &tools);
+
+// Replaces one tool's script (number from 1) without restarting the clock.
+void setProbekitToolScript(ControllerSim &sim, int number, const SimToolScript &script);
+// Whether the tool lines are installed (the probekit area or a script).
+bool probekitToolLinesInstalled(ControllerSim &sim);
+// "start_measurement" commands taken for tool number since setProbekitTools.
+int probekitMeasurementsStarted(ControllerSim &sim, int number);
 
 // Tracked and released, then a hold of button 1 at quality 1 at position
 // for holdMs, then released again.

@@ -5,17 +5,14 @@
 // calibration (spacelearn area: "tracking extra_rotation|translation|scaling"
 // and "tracking room cNN") and the cameras ("tracking has_room cNN"):
 // - "spacelearn last_coordinate_type" beside "spacelearn coordinate_type";
-// - the tools the reference point matching measures with, as "probekit"
-//   bodies of the tracking area's body model ("probekit number_of_tools",
-//   "probekit tip_calibrated bNN"), with
-//   "probekit measurement_duration bNN", "probekit measurement_tip_tolerance
-//   bNN", and the command "milvor2 probekit start_measurement bNN", which sets
-//   the first button flag of that tool in its lines for the measurement
-//   duration while "ts" advances;
-// - the tools' lines "6dmt2" and "6dmt" (position, jitter, quality 1.0 or -1
-//   and button words as scripted), and on request Hovrik lines "6df2" and
-//   "6df" with button words. A kind reaches the front end only while its
-//   "output active chmon <kind>" is "yes".
+// - the tools the reference point matching measures with: the tools and
+//   tool lines of the probekit area ("probekit number_of_tools",
+//   "probekit tip_calibrated bNN", "probekit measurement_duration bNN",
+//   "probekit measurement_tip_tolerance bNN", "milvor2 probekit
+//   start_measurement bNN", "6dmt2"/"6dmt"), scripted here as still tools;
+// - on request Hovrik lines "6df2" and "6df" with button words. A kind
+//   reaches the front end only while its "output active chmon <kind>" is
+//   "yes".
 
 #include <QList>
 
@@ -36,7 +33,7 @@ struct SimTool
 };
 
 // The tools ("probekit number_of_tools" and the parameters of each, b01 …)
-// and their lines.
+// and their lines, through the probekit area's one tool line model.
 void setSimTools(ControllerSim &sim, const QList<SimTool> &tools);
 // Changes one tool (number from 1) while the simulator runs.
 void updateSimTool(ControllerSim &sim, int number, const SimTool &tool);
@@ -47,8 +44,9 @@ void setSimHovrikButtons(ControllerSim &sim, unsigned buttons);
 int simToolMeasurementsStarted(ControllerSim &sim, int number);
 
 namespace simarea {
-// One tip-calibrated tool b01 held still, "ts" and "6dmt2" lines on the
-// "chmon" channel; "spacelearn last_coordinate_type" "normal".
+// Unless the probekit area has set up its tools already, one
+// tip-calibrated tool b01 held still; "ts" and "6dmt2" lines on the "chmon"
+// channel; "spacelearn last_coordinate_type" "normal".
 void spacealign(ControllerSim &sim);
 }
 
