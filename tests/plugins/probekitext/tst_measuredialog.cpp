@@ -189,6 +189,10 @@ private slots:
         answerer.then([&](QWidget *d) {
                     QPushButton *measure = probekitChild<QPushButton>(d, "pushButton_start");
                     QTRY_VERIFY(measure->isEnabled());
+                    // No tool lines from here: on a slow machine tool 1's held
+                    // button would select its tab again, or finish its point,
+                    // before the exit below.
+                    QCOMPARE(f.io->setParameter("output active chmon 6dmt2 no"), 0);
                     measure->click();
                     QVERIFY(f.sim.commands().contains("milvor2 probekit start_measurement b01"));
                     QVERIFY(!dialog.toolTables().at(1)->isEnabled());
