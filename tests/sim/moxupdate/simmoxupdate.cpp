@@ -1,26 +1,12 @@
 #include "simmoxupdate.h"
 
 #include "controllersim.h"
+#include "simfiletransfer.h"
 #include "simparameters.h"
 
 #include <QMutexLocker>
 
 namespace {
-
-int transferValue(char c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
-}
 
 // Sections being received, by target and word; lives in the handler.
 struct SimUpdateAssembly
@@ -45,7 +31,7 @@ bool takeBlock(SimUpdateAssembly &assembly, const QString &target, const QByteAr
     const int count = fields.value(0).toInt();
     const int number = fields.value(1).toInt();
     QByteArray bytes;
-    const bool decoded = simDecodeTransferText(fields.value(2), &bytes);
+    const bool decoded = simTransferDecode(fields.value(2), &bytes);
     SimUpdateSection *section = openSection(assembly, target, word);
     if (number == 1 || !section) {
         if (section) {
@@ -79,26 +65,6 @@ void raise(SimParameterStore &params, const QString &name, const QString &versio
         params.set(name, version);
 }
 
-}
-
-bool simDecodeTransferText(const QByteArray &text, QByteArray *bytes)
-{
-    bytes->clear();
-    quint32 bits = 0;
-    int held = 0;
-    for (const char c : text) {
-        const int value = transferValue(c);
-        if (value < 0)
-            return false;
-        bits |= quint32(value) << held;
-        held += 6;
-        if (held >= 8) {
-            bytes->append(char(bits & 0xff));
-            bits >>= 8;
-            held -= 8;
-        }
-    }
-    return true;
 }
 
 QList<SimUpdateSection> SimUpdateLog::sections() const

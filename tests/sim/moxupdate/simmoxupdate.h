@@ -59,9 +59,6 @@ private:
     QStringList m_redirects;
 };
 
-// Decodes transfer text; false at a character outside the alphabet.
-bool simDecodeTransferText(const QByteArray &text, QByteArray *bytes);
-
 std::shared_ptr<SimUpdateLog> installMoxUpdate(ControllerSim &sim, const SimUpdateScript &script);
 
 namespace simarea {
