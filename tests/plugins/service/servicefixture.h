@@ -1,10 +1,10 @@
 #ifndef MILVOR2_SERVICEFIXTURE_H
 #define MILVOR2_SERVICEFIXTURE_H
 
-// A simulated controller with its log sender (simservice.h) on an address
-// and a log port of the test's own, and a connection to it. Every test file
-// of this folder takes its own address and port: the firewall unlock listens
-// on every local address at the log port.
+// A simulated controller with its log sender (simservice.h) on a free
+// loopback address and a log port of the test's own, and a connection to it.
+// Every test file of this folder takes its own log port: the firewall unlock
+// listens on every local address at the log port.
 
 #include "simconnection.h"
 #include "simservice.h"
@@ -20,10 +20,9 @@ template <typename Io = IOManagerUdpTcp>
 struct ServiceSimFixture : SimulatorHolder, BasicControllerConnection<Io>
 {
     std::shared_ptr<SimServiceLog> log;
-    QString address;
     quint16 logPort;
 
-    ServiceSimFixture(const char *simAddress, quint16 port) : address(QLatin1String(simAddress)), logPort(port)
+    explicit ServiceSimFixture(quint16 port) : logPort(port)
     {
         simarea::service(sim);
         sim.setParameter(QStringLiteral("system log_output_sender_port"), QString::number(port));
@@ -35,13 +34,16 @@ struct ServiceSimFixture : SimulatorHolder, BasicControllerConnection<Io>
     {
         this->versions = BackendVersions(VersionTriple(2, 14, 1), VersionTriple(1, protocolMinor, -1),
                                          VersionTriple(1, 4, 2), QString());
-        if (!log || !sim.start(QHostAddress(address)) || !this->connectTo(sim))
+        if (!log || !sim.startOnFreeAddress() || !this->connectTo(sim))
             return false;
         sim.clearReceived();
         return true;
     }
 
     QStringList texts() const { return this->events.texts(); }
+
+    // The simulator's address where a test's text has "$ADDR".
+    QByteArray withAddress(QByteArray text) const { return text.replace("$ADDR", sim.addressText().toLatin1()); }
 };
 
 // The main program's preferences as the receiver looks for them in the

@@ -12,7 +12,6 @@
 // how it stops.
 namespace tst_datareceiver {
 
-const char Address[] = "127.0.0.171";
 const quint16 Port = 47171;
 const quint16 HeldPort = 47179;
 const char Version[] = "v2.14.1";
@@ -35,7 +34,7 @@ struct Fixture : ServiceSimFixture<Io>
     QString logName = dir.path() + QStringLiteral("/logging.txt");
     std::unique_ptr<DataReceiver> receiver;
 
-    Fixture() : ServiceSimFixture<Io>(Address, Port) {}
+    Fixture() : ServiceSimFixture<Io>(Port) {}
 
     bool start(int protocolMinor = 12)
     {
@@ -94,11 +93,11 @@ private slots:
         tst_datareceiver::Fixture<> f;
         QVERIFY(f.start());
         // The connect dialog's last choice names another controller.
-        QVERIFY(putMainPreferences(tst_datareceiver::Version, "<MILVOR><LAST_TRACKBOX IP=\"127.0.0.179\"/></MILVOR>"));
+        QVERIFY(putMainPreferences(tst_datareceiver::Version, "<MILVOR><LAST_TRACKBOX IP=\"127.0.1.179\"/></MILVOR>"));
         f.receiver->unlockFirewall();
         QCOMPARE(f.sim.commands(), tst_datareceiver::UnlockCommands);
         QCOMPARE(f.texts(), QStringList());
-        QCOMPARE(f.receiver->controllerAddress(), sockioJoinIp(127, 0, 0, 171));
+        QCOMPARE(f.receiver->controllerAddress(), sockioResolveHost(f.sim.addressText().toLatin1().constData()));
         QVERIFY(!f.log->isListening());
 
         f.receiver->connectLogOutput();
@@ -111,13 +110,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("preferences");
         QTest::addColumn<bool>("found");
-        QTest::newRow("last controller") << QByteArray("<MILVOR><LAST_TRACKBOX IP=\"127.0.0.171\"/></MILVOR>") << true;
+        QTest::newRow("last controller") << QByteArray("<MILVOR><LAST_TRACKBOX IP=\"$ADDR\"/></MILVOR>") << true;
         QTest::newRow("no preferences") << QByteArray() << false;
         QTest::newRow("no IP") << QByteArray("<MILVOR><LAST_TRACKBOX/></MILVOR>") << false;
         QTest::newRow("unresolvable") << QByteArray("<MILVOR><LAST_TRACKBOX IP=\"no-such-host.invalid\"/></MILVOR>")
                                       << false;
         QTest::newRow("over 99 characters")
-            << "<MILVOR><LAST_TRACKBOX IP=\"127.0.0.171" + QByteArray(90, ' ') + "\"/></MILVOR>" << false;
+            << "<MILVOR><LAST_TRACKBOX IP=\"$ADDR" + QByteArray(90, ' ') + "\"/></MILVOR>" << false;
     }
     void addressFromThePreferences()
     {
@@ -125,7 +124,7 @@ private slots:
         QFETCH(bool, found);
         tst_datareceiver::Fixture<tst_datareceiver::NoAddressIo> f;
         QVERIFY(f.start());
-        QVERIFY(putMainPreferences(tst_datareceiver::Version, preferences));
+        QVERIFY(putMainPreferences(tst_datareceiver::Version, f.withAddress(preferences)));
         f.receiver->unlockFirewall();
         QCOMPARE(f.sim.commands(), tst_datareceiver::UnlockCommands);
         f.receiver->connectLogOutput();

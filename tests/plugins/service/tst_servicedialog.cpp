@@ -19,7 +19,6 @@
 // the preferences file.
 namespace tst_servicedialog {
 
-const char DialogAddress[] = "127.0.0.172";
 const quint16 DialogPort = 47172;
 
 const QStringList DialogUnlockCommands = {"milvor2 set system log_output tcp", "milvor2 get system log_output_sender_port",
@@ -45,7 +44,7 @@ struct DialogFixture : ServiceSimFixture<>
     std::unique_ptr<ServiceModuleDlg> dialog;
 
     // preferences: the file's content before the dialog reads it; empty: none.
-    explicit DialogFixture(const QByteArray &preferences = QByteArray()) : ServiceSimFixture<>(DialogAddress, DialogPort)
+    explicit DialogFixture(const QByteArray &preferences = QByteArray()) : ServiceSimFixture<>(DialogPort)
     {
         QFile::remove(preferencesFile());
         QFile::remove(preferencesFile() + QStringLiteral(".bak"));

@@ -21,8 +21,6 @@
 // host's properties, and the program itself with only this plugin.
 namespace tst_servicemodule {
 
-const char Address[] = "127.0.0.173";
-const char WindowAddress[] = "127.0.0.174";
 const quint16 Port = 47173;
 const quint16 WindowPort = 47174;
 
@@ -61,7 +59,7 @@ class TestServiceModule : public QObject
 private slots:
     void entryOpensTheDialog()
     {
-        ServiceSimFixture<> f(tst_servicemodule::Address, tst_servicemodule::Port);
+        ServiceSimFixture<> f(tst_servicemodule::Port);
         QVERIFY(f.connect());
         f.log->setAutomaticLines(false);
         QMainWindow window;
@@ -123,7 +121,7 @@ private slots:
 
     void observerModeOffersNothing()
     {
-        ServiceSimFixture<> f(tst_servicemodule::Address, tst_servicemodule::Port);
+        ServiceSimFixture<> f(tst_servicemodule::Port);
         QVERIFY(f.connect());
         QMainWindow window;
         QPluginLoader loader(QStringLiteral(MILVOR2_SERVICE_PLUGIN));
@@ -150,10 +148,6 @@ private slots:
     {
         QFETCH(bool, show);
         QFile::remove(TestSupport::homePath() + "/logging.txt");
-        QVERIFY(tst_servicemodule::storeMainPreferences(
-            "<MILVOR><LAST_TRACKBOX HOSTNAME=\"tracker-sim\" IP=\"" + QByteArray(tst_servicemodule::WindowAddress)
-            + "\"/><TRACKBOX_SELECTION><NET_RANGE>specific_mox</NET_RANGE></TRACKBOX_SELECTION>"
-              "<MENUE><SHOW_SERVICE>" + QByteArray(show ? "true" : "false") + "</SHOW_SERVICE></MENUE></MILVOR>\n"));
         WindowFixture f;
         simarea::service(f.sim);
         f.sim.setParameter("system log_output_sender_port", QString::number(tst_servicemodule::WindowPort));
@@ -161,7 +155,11 @@ private slots:
         log->setAutomaticLines(false);
         ModalAnswerer answerer;
         answerer.closeUnansweredAfter(3000);
-        QVERIFY(f.sim.start(QHostAddress(QLatin1String(tst_servicemodule::WindowAddress))));
+        QVERIFY(f.startSimulator());
+        QVERIFY(tst_servicemodule::storeMainPreferences(
+            "<MILVOR><LAST_TRACKBOX HOSTNAME=\"tracker-sim\" IP=\"" + f.sim.addressText().toLatin1()
+            + "\"/><TRACKBOX_SELECTION><NET_RANGE>specific_mox</NET_RANGE></TRACKBOX_SELECTION>"
+              "<MENUE><SHOW_SERVICE>" + QByteArray(show ? "true" : "false") + "</SHOW_SERVICE></MENUE></MILVOR>\n"));
         const bool started = f.open(QStringLiteral("-directstart"));
         QVERIFY2(started, qPrintable(answerer.unexpected().join('|') + " / " + f.sim.commands().join('|')));
         QAction *open = tst_servicemodule::debugAction(f.window.get(), "&Service");
