@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QResizeEvent>
+#include <QScrollBar>
 
 namespace {
 
@@ -210,6 +211,7 @@ void ConfigLoadDlg::fillImportTable()
         }
     }
     table->setColumnHidden(3, !anyLocked);
+    fitColumnsToTexts(table);
     table->setFocus();
 }
 
@@ -313,10 +315,24 @@ void ConfigLoadDlg::importConfigurations(const QStringList &ids)
 void ConfigLoadDlg::resizeEvent(QResizeEvent *event)
 {
     QTableWidget *table = ui->tableWidget;
-    if (table->columnCount() > 0) {
-        const int width = table->width() / table->columnCount() - 2;
-        for (int column = 0; column < table->columnCount(); ++column)
-            table->setColumnWidth(column, width);
+    // Each column as wide as its title and texts; what the table has beyond
+    // that goes to the columns in equal shares.
+    QList<int> shown;
+    int needed = 0;
+    for (int column = 0; column < table->columnCount(); ++column) {
+        if (!table->isColumnHidden(column)) {
+            shown << column;
+            needed += columnWidthForTexts(table, column);
+        }
+    }
+    if (!shown.isEmpty()) {
+        // The table spans the dialog inside its layout's margins.
+        const QMargins margins = layout()->contentsMargins();
+        const int room = event->size().width() - margins.left() - margins.right() - 2 * table->frameWidth()
+                         - table->verticalScrollBar()->sizeHint().width();
+        const int share = qMax(0, room - needed) / shown.size();
+        for (int column : qAsConst(shown))
+            table->setColumnWidth(column, columnWidthForTexts(table, column) + share);
     }
     QDialog::resizeEvent(event);
 }

@@ -72,6 +72,7 @@ bool ConfigSaveDlg::fillConfigurationTable()
         table->setItem(row, 1, new QTableWidgetItem(entry.owner));
         table->setItem(row, 2, new QTableWidgetItem(entry.id));
     }
+    fitColumnsToTexts(table, table->horizontalHeader()->defaultSectionSize());
     return !m_controllerConfigurations.isEmpty();
 }
 

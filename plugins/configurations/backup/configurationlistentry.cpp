@@ -1,7 +1,12 @@
 #include "configurationlistentry.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopWidget>
+#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLayout>
+#include <QScrollBar>
 #include <QSet>
 #include <QStringList>
 #include <QTableWidget>
@@ -40,4 +45,31 @@ void updateSelectionButtons(QTableWidget *table, QAbstractButton *selectAll, QAb
     clearSelection->setEnabled(rows > 0);
     action->setEnabled(rows > 0);
     selectAll->setEnabled(rows < table->rowCount());
+}
+
+int columnWidthForTexts(const QTableWidget *table, int column)
+{
+    // Public in the item view, where the table widget hides it.
+    const QAbstractItemView *view = table;
+    return qMax(view->sizeHintForColumn(column), table->horizontalHeader()->sectionSizeHint(column));
+}
+
+void fitColumnsToTexts(QTableWidget *table, int minimumWidth)
+{
+    QWidget *dialog = table->window();
+    if (dialog->layout())
+        dialog->layout()->activate();
+    int needed = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < table->columnCount(); ++column) {
+        if (table->isColumnHidden(column))
+            continue;
+        const int width = qMax(minimumWidth, columnWidthForTexts(table, column));
+        table->setColumnWidth(column, width);
+        needed += width;
+    }
+    const int missing = needed - table->width();
+    if (missing <= 0)
+        return;
+    const int screen = QApplication::desktop()->availableGeometry(dialog).width();
+    dialog->resize(qMin(dialog->width() + missing, qMax(dialog->width(), screen)), dialog->height());
 }

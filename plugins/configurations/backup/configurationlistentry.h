@@ -39,4 +39,12 @@ class QTableWidget;
 void updateSelectionButtons(QTableWidget *table, QAbstractButton *selectAll, QAbstractButton *clearSelection,
                             QAbstractButton *action);
 
+// The width a column needs for its title and the texts it holds.
+int columnWidthForTexts(const QTableWidget *table, int column);
+
+// A configuration table's columns as wide as their titles and texts (at
+// least minimumWidth each), and its dialog wider, up to the screen it is
+// on, until the table shows all of them.
+void fitColumnsToTexts(QTableWidget *table, int minimumWidth = 0);
+
 #endif

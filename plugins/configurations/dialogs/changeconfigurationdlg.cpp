@@ -84,6 +84,10 @@ ChangeConfigurationDlg::ChangeConfigurationDlg(IOManager *io, BackendVersions *v
     tableWidget->hideColumn(IdColumn);
     tableWidget->horizontalHeader()->setSectionsClickable(false);
     setStyleSheet(QStringLiteral("QHeaderView::section {color: black;border: none; }"));
+    // A set minimum width overrides the layout's: never narrower than the
+    // rows of texts and buttons need.
+    setMinimumWidth(qMax(minimumWidth(), layout()->minimumSize().width()));
+    resize(qMax(width(), minimumWidth()), height());
     update_table();
 }
 

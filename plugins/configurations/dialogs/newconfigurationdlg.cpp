@@ -82,6 +82,8 @@ NewConfigurationDlg::NewConfigurationDlg(IOManager *io, QWidget *parent) : QDial
 
     connect(pushButton_2, &QPushButton::clicked, this, &QDialog::reject);
     QMetaObject::connectSlotsByName(this);
+    // As high as the fields and choices need with the font in use.
+    setFixedHeight(qMax(height(), layout->minimumSize().height()));
 }
 
 int NewConfigurationDlg::update_and_exec()

@@ -4,6 +4,7 @@
 #include "fullbackup.h"
 #include "modalsteps.h"
 #include "testmain.h"
+#include "textfit.h"
 #include "transferfixture.h"
 
 #include <QHeaderView>
@@ -343,6 +344,30 @@ private slots:
         QVERIFY(oneEnabled);
         QVERIFY(twoEnabled);
         QCOMPARE(f.commands().filter("import config"), QStringList({"milvor2 set system import config " + studio.id}));
+    }
+
+    // The list of an export with a row the controller keeps locked: every
+    // text whole.
+    void showsItsTextsWhole()
+    {
+        TransferFixture f;
+        QVERIFY(f.connect());
+        f.files.setConfigurations({standard, simConfig(lab.id, "Lab on controller", "me", "pw")}, standard.id);
+        answerFile(writeExport("texts.dat", {SimFileTransfer::baseItem(), hallA, studio, lab}));
+        ConfigLoadDlg dlg(f.io.get(), &f.versions, nullptr);
+        dlg.setConfigurations(listOf(f.files.configurations()));
+        QStringList clipped;
+        bool saved = false;
+        ModalSteps steps;
+        steps.then([&](QWidget *modal) {
+            clipped = clippedTexts(modal);
+            saved = saveScreenshot(modal, "loadconfigurations");
+            ModalSteps::press(modal, "pushButton_exit");
+        });
+        dlg.execLoad();
+        QCOMPARE(steps.remaining(), 0);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saved);
     }
 
     void escapeEndsLikeExit()

@@ -4,6 +4,7 @@
 #include "fullbackup.h"
 #include "modalsteps.h"
 #include "testmain.h"
+#include "textfit.h"
 #include "transferfixture.h"
 
 #include <QCheckBox>
@@ -113,6 +114,28 @@ private slots:
                  QStringLiteral("config20260111093005120"));
         QCOMPARE(configurationIdAt(QDateTime(QDate(2026, 1, 11), QTime(9, 30, 5, 0))),
                  QStringLiteral("config202601110930050"));
+    }
+
+    // The list as it opens, filled from the controller: every text whole.
+    void showsItsTextsWhole()
+    {
+        TransferFixture f;
+        QVERIFY(f.connect());
+        f.files.setConfigurations({standard, hallA, studio}, hallA.id);
+        ConfigSaveDlg dlg(f.io.get(), &f.versions, nullptr);
+        dlg.setConfigurations(listOf(f.files.configurations()));
+        QStringList clipped;
+        bool saved = false;
+        ModalSteps steps;
+        steps.then([&](QWidget *modal) {
+            clipped = clippedTexts(modal);
+            saved = saveScreenshot(modal, "saveconfigurations");
+            ModalSteps::press(modal, "pushButton_exit");
+        });
+        dlg.execSave();
+        QCOMPARE(steps.remaining(), 0);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saved);
     }
 
     void twoSelectionsMakeOneExport()

@@ -450,6 +450,55 @@ private slots:
         QVERIFY(saved);
     }
 
+    // The list and the dialogs for one configuration, each as it opens:
+    // every text whole.
+    void dialogsShowTheirTextsWhole()
+    {
+        Fixture f;
+        f.files.setConfigurations(f.files.configurations(), AlphaId);
+        QVERIFY(f.start());
+        QStringList clipped;
+        int saved = 0;
+        const auto look = [&](QWidget *modal, const char *name) {
+            for (const QString &text : clippedTexts(modal))
+                clipped << QString(name) + ": " + text;
+            saved += saveScreenshot(modal, name) ? 1 : 0;
+        };
+        ChangeConfigurationDlg list(f.c.io.get(), &f.c.versions, nullptr);
+        ModalAnswerer op;
+        op.then([&](QWidget *modal) {
+            // The active, locked row current: "Unl&ock" on its button.
+            look(modal, "configurations");
+            ModalAnswerer::pressButton(modal, "pushButton_exit");
+        });
+        list.update_and_exec();
+
+        NewConfigurationDlg created(f.c.io.get(), nullptr);
+        op.then([&](QWidget *modal) {
+            look(modal, "newconfiguration");
+            ModalAnswerer::pressButton(modal, "pushButton_2");
+        });
+        created.update_and_exec();
+
+        EditConfigDlg edited(f.c.io.get(), nullptr);
+        op.then([&](QWidget *modal) {
+            look(modal, "editconfiguration");
+            ModalAnswerer::pressButton(modal, "pushButton_2");
+        });
+        edited.update_and_exec(HallId);
+
+        UnlockConfigDlg unlocked(f.c.io.get(), nullptr);
+        op.then([&](QWidget *modal) {
+            look(modal, "unlockconfiguration");
+            ModalAnswerer::pressButton(modal, "pushButton_cancel");
+        });
+        unlocked.update_and_exec(AlphaId);
+
+        QCOMPARE(op.pending(), 0);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QCOMPARE(saved, 4);
+    }
+
     // A refused lock names no password anywhere and keeps the dialog open.
     void refusedLockKeepsTheDialog()
     {

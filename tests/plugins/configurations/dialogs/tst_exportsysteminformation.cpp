@@ -3,6 +3,7 @@
 #include "exportconfiguration.h"
 #include "exportsysteminformation.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QDir>
 #include <QFile>
@@ -320,6 +321,31 @@ private slots:
         d.button("pushButton_save")->click();
         QCOMPARE(d.status(), QString("Writing file 'lost.txt' ... incomplete."));
         QVERIFY(QFile::exists(path));
+    }
+
+    // At its opening and after an export, as the operator sees it: every
+    // text whole.
+    void showsItsTextsWhole()
+    {
+        for (int age : {0, 1, 2, 5})
+            addLog("v2.14.1", age, 123456);
+        addLog("v2.10", 3);
+        Dialog d;
+        QVERIFY(d.open());
+        d.dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.dialog.get()));
+        QStringList clipped = clippedTexts(d.dialog.get());
+        QVERIFY(saveScreenshot(d.dialog.get(), "exportsysteminformation"));
+        const QString path = QDir::homePath() + "/Milvor2_Systeminfo-2026-03-15.txt";
+        ConfigFileDialogs::setSaveFileNameFunction(
+            [&](QWidget *, const QString &, const QString &, const QString &) { return path; });
+        d.button("pushButton_save")->click();
+        QCOMPARE(d.status(), QString("Writing file 'Milvor2_Systeminfo-2026-03-15.txt' ... complete."));
+        clipped << clippedTexts(d.dialog.get());
+        QVERIFY(saveScreenshot(d.dialog.get(), "exportsysteminformation-done"));
+        clipped.removeDuplicates();
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QFile::remove(path);
     }
 
     // The report's warning, and no "complete." for a file nobody can write.
