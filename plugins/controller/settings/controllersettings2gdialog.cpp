@@ -9,6 +9,7 @@
 #include "ui_controllersettings2gdialog.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QTabWidget>
 
 #include <cstring>
@@ -110,6 +111,11 @@ int ControllerSettings2GDialog::update_and_exec()
 
     ui->pushButton_apply->hide();
     ui->pushButton_apply->setEnabled(false);
+    // The form's own minimum is too small for the pages' fields with some
+    // fonts: never smaller than they need.
+    const QSize needed = layout()->totalMinimumSize().expandedTo(minimumSize());
+    setMinimumSize(needed);
+    resize(size().expandedTo(needed));
 
     m_locked = isConfigLocked();
     if (m_locked)

@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <cstring>
 
@@ -44,6 +46,19 @@ Network::Network(IOManager *commandManager, QWidget *parent, BackendVersions *ba
     ui->lineEdit_domain->setValidator(new QRegularExpressionValidator(name, this));
     for (QLineEdit *edit : {ui->lineEdit_ip, ui->lineEdit_mask, ui->lineEdit_gateway, ui->lineEdit_nameserver})
         edit->setValidator(new QRegularExpressionValidator(address, this));
+
+    // A whole MAC address (twelve of the widest hex digit), with the field's
+    // frame and its text margins of 2 on either side.
+    QLineEdit *mac = ui->lineEdit_ethernet;
+    int digit = 0;
+    for (const QChar c : QStringLiteral("0123456789ABCDEFabcdef"))
+        digit = qMax(digit, mac->fontMetrics().horizontalAdvance(c));
+    QStyleOptionFrame frame;
+    frame.initFrom(mac);
+    frame.lineWidth = mac->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, mac);
+    const int frameWidth = mac->width() - mac->style()->subElementRect(QStyle::SE_LineEditContents, &frame, mac).width();
+    mac->setMinimumWidth(12 * digit + 5 * mac->fontMetrics().horizontalAdvance(QLatin1Char(':')) + 2 * 2 + 1
+                         + frameWidth);
 
     connect(&m_temperatureTimer, &QTimer::timeout, this, &Network::update_cpu_temperature);
 }

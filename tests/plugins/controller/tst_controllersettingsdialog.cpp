@@ -2,12 +2,15 @@
 #include "controllersettings2gdialog.h"
 #include "networkpage.h"
 #include "testmain.h"
+#include "textfit.h"
 #include "timepage.h"
 
 #include <QCheckBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 
 #include <functional>
@@ -75,6 +78,56 @@ private slots:
         QVERIFY(single);
         QVERIFY(f.sim.commands().isEmpty());
         QVERIFY(f.global.messages().isEmpty());
+    }
+
+    // Every page as the operator gets it from a master with a slave and NTP
+    // in use, and the time page with the NTP server's error: every text
+    // whole.
+    void showsItsTextsWhole_data()
+    {
+        QTest::addColumn<QString>("ntpStatus");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("ntp state") << "ok 100 0.5 0.2" << "controllersettings";
+        QTest::newRow("ntp error") << "err \"no server reachable\"" << "controllersettings-ntperror";
+    }
+    void showsItsTextsWhole()
+    {
+        QFETCH(QString, ntpStatus);
+        QFETCH(QString, name);
+        DialogFixture f;
+        f.sim.setParameter("system ntp_server", "ntp.lab.local");
+        f.sim.setParameter("system ntp_status", ntpStatus);
+        f.sim.setParameter("system net", "ip 10.0.0.5 255.0.0.0 10.0.0.1");
+        f.sim.setParameter("cascade number_of_connected_slaves", "1");
+        f.addSlave(1, "10.0.0.6", "yes", "slave-a", "a.local", "dhcp");
+        QVERIFY(f.build());
+        QStringList clipped;
+        int saved = 0;
+        f.open([&](ControllerSettings2GDialog &d) {
+            const auto look = [&](const QString &page) {
+                for (const QString &text : clippedTexts(&d))
+                    clipped << page + ": " + text;
+                saved += saveScreenshot(&d, name + "-" + page) ? 1 : 0;
+            };
+            look("master");
+            // The MAC address is read only: its field shows it whole.
+            auto mac = child<QLineEdit>(*d.masterPage(), "lineEdit_ethernet");
+            QStyleOptionFrame frame;
+            frame.initFrom(mac);
+            frame.lineWidth = mac->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, mac);
+            const int room = mac->style()->subElementRect(QStyle::SE_LineEditContents, &frame, mac).width()
+                             - mac->textMargins().left() - mac->textMargins().right() - 2 * 2;
+            if (mac->fontMetrics().horizontalAdvance(mac->text()) > room)
+                clipped << "master: lineEdit_ethernet: " + mac->text();
+            d.networkTabs()->setCurrentIndex(1);
+            look("slave");
+            f.press("pushButton_time");
+            // What the clock's poll shows of the NTP server.
+            d.timePage()->update_time();
+            look("time");
+        });
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QCOMPARE(saved, 3);
     }
 
     // Three connected slaves, the second unavailable: two tabs, and tab k
