@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopWidget>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -64,6 +66,22 @@ void appendRow(QTableWidget *table, const QString &name, const QString &ip, cons
     table->setItem(row, AvailableColumn,
                    new QTableWidgetItem(availability ? QString::fromLatin1(*availability ? "yes" : "no") : QString()));
     table->setRowHeight(row, RowHeight);
+    // The name column as wide as its longest name (100 at least), and the
+    // dialog wider, up to the screen, until the table shows name and
+    // address whole; beyond that the list scrolls sideways.
+    const QAbstractItemView *view = table;
+    table->setColumnWidth(NameColumn, qMax(table->columnWidth(NameColumn), view->sizeHintForColumn(NameColumn)));
+    const int needed = table->columnWidth(NameColumn) + view->sizeHintForColumn(IpColumn) + 2 * table->frameWidth()
+                       + table->verticalScrollBar()->sizeHint().width();
+    QWidget *dialog = table->window();
+    if (dialog->layout())
+        dialog->layout()->activate();
+    const int missing = needed - table->width();
+    if (missing > 0) {
+        // The two lists share what the dialog gains.
+        const int screen = QApplication::desktop()->availableGeometry(dialog).width();
+        dialog->resize(qMin(dialog->width() + 2 * missing, qMax(dialog->width(), screen)), dialog->height());
+    }
 }
 
 void setUpTable(QTableWidget *table)

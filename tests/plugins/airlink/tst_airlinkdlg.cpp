@@ -1,5 +1,6 @@
 #include "airlinkfixture.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -263,6 +264,47 @@ private slots:
             ModalAnswerer::pressButton(modal, "btn_exit");
         });
         QVERIFY(!details);
+    }
+
+    // The dialog as it opens, with its details shown, the wait after a new
+    // channel and the text of a missing radio: every text whole.
+    void showsItsTextsWhole()
+    {
+        QStringList clipped;
+        int saved = 0;
+        const auto look = [&](QWidget *modal, const char *name) {
+            for (const QString &text : clippedTexts(modal))
+                clipped << QString(name) + ": " + text;
+            saved += saveScreenshot(modal, name) ? 1 : 0;
+        };
+        {
+            AirlinkFixture f;
+            QVERIFY(f.start());
+            ModalAnswerer answerer;
+            answerer.then([&](QWidget *modal) {
+                look(modal, "radioinformation");
+                ModalAnswerer::pressButton(modal, "pushButton_details");
+                look(modal, "radioinformation-details");
+                auto combo = child<QComboBox>(modal, "comboBox_channelNumber");
+                combo->setCurrentIndex(combo->findText("21"));
+                ModalAnswerer::pressButton(modal, "pushButton_apply");
+                ModalAnswerer::pressButton(modal, "btn_exit");
+            });
+            answerer.then([&](QWidget *modal) { look(modal, "radiochannelwait"); });
+            f.dialog->update_and_exec();
+            QCOMPARE(answerer.pending(), 0);
+        }
+        {
+            AirlinkFixture f(VersionTriple(1, 2, -1));
+            f.radio.available = QStringLiteral("no");
+            QVERIFY(f.start());
+            f.open([&](QWidget *modal) {
+                look(modal, "radionotavailable");
+                ModalAnswerer::pressButton(modal, "btn_exit");
+            });
+        }
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QCOMPARE(saved, 4);
     }
 
     // Failed reads post their event and leave their cells empty.

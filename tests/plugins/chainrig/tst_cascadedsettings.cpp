@@ -4,11 +4,13 @@
 
 #include "chainrigfixture.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace {
 
@@ -403,6 +405,54 @@ private slots:
         QCOMPARE(error, QStringLiteral("<b><font color=red>Cascaded System is not available!</font></b>"));
         QVERIFY(errorShown);
         QVERIFY(f.modals.isEmpty());
+    }
+
+    // The scan wait, the lists filled from the master and the text of a
+    // cascade that is not available: every text whole.
+    void showsItsTextsWhole()
+    {
+        QStringList clipped;
+        int saved = 0;
+        const auto look = [&](QWidget *modal, const char *name) {
+            for (const QString &text : clippedTexts(modal))
+                clipped << QString(name) + ": " + text;
+            saved += saveScreenshot(modal, name) ? 1 : 0;
+        };
+        {
+            ChainrigFixture f;
+            SimChainrig::setConnectedSlaves(f.sim, {{SlaveA, QStringLiteral("slave-a")},
+                                                    {SlaveB, QString(), QStringLiteral("no")}});
+            SimChainrig::setScannedSlaves(f.sim, {{ScannedN, QStringLiteral("north-hall-tracker 30411")},
+                                                  {ScannedM, QStringLiteral("middle 30412")},
+                                                  {SlaveA, QStringLiteral("slave-a 30001")}});
+            QVERIFY(f.start());
+            ModalAnswerer answerer;
+            answerer.then([&](QWidget *modal) { look(modal, "cascadedscanwait"); });
+            answerer.then([&](QWidget *modal) {
+                f.availableRows(3);
+                QTest::qWaitFor([&] { return f.selected()->item(1, 2)->text() == "no"; }, 3000);
+                look(modal, "cascadedsettings");
+                // A list cut at its side hides the addresses.
+                for (QTableWidget *list : {f.available(), f.selected()})
+                    if (list->horizontalScrollBar()->isVisible())
+                        clipped << "cascadedsettings: " + list->objectName() + " scrolls sideways";
+                f.press("pushButton_cancel");
+            });
+            f.dialog->update_and_exec();
+            QCOMPARE(answerer.pending(), 0);
+        }
+        {
+            ChainrigFixture f;
+            f.sim.setParameter(QStringLiteral("cascade available"), QStringLiteral("no"));
+            QVERIFY(f.start());
+            ModalAnswerer answerer;
+            f.open(answerer, [&](QWidget *modal) {
+                look(modal, "cascadednotavailable");
+                f.press("pushButton_cancel");
+            }, 0, false);
+        }
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QCOMPARE(saved, 3);
     }
 
     // A slave that stops answering turns red within a second and stays
