@@ -139,6 +139,9 @@ void Readout::setupTable6d()
     t->resizeColumnsToContents();
     for (int c = 1; c < Columns6d; ++c)
         t->setColumnWidth(c, t->columnWidth(c) + ColumnPadding);
+    // The narrow id column keeps its title whole, with the margins the
+    // header draws beside it.
+    t->setColumnWidth(ColumnId, qMax(t->columnWidth(ColumnId), t->horizontalHeader()->sectionSizeHint(ColumnId) + 3));
     t->verticalHeader()->setDefaultSectionSize(RowHeight);
     t->verticalHeader()->hide();
     setSensorColumnsHidden(true);

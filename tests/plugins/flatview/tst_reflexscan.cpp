@@ -4,6 +4,7 @@
 #include "cameranode.h"
 #include "reflexscanresultdlg.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QPushButton>
 
@@ -63,6 +64,9 @@ private slots:
         QVERIFY2(review, qPrintable(f.commands().join('\n') + '\n' + f.standard.texts().join('\n')));
         QVERIFY(review->isVisible());
         QVERIFY(!review->isModal());
+        const QStringList clipped = clippedTexts(review);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saveScreenshot(review, "reflexscanresult"));
         QVERIFY(inOrder(f.commands(), {"milvor2 get cal available reflex_scan", "milvor2 tracking stop",
                                        "milvor2 cal reflex_scan start", "milvor2 get camera number_of_scanned_areas c01",
                                        "milvor2 get camera number_of_scanned_areas c03",
