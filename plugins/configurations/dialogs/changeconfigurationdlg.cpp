@@ -6,6 +6,7 @@
 #include "configloaddlg.h"
 #include "configsavedlg.h"
 #include "configurationinput.h"
+#include "configurationlistentry.h"
 #include "exportconfiguration.h"
 #include "exportsysteminformation.h"
 #include "iomanager.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -227,6 +229,9 @@ int ChangeConfigurationDlg::update_table()
     tableWidget->clearSelection();
     tableWidget->setCurrentItem(nullptr);
     tableWidget->sortItems(DescriptionColumn, Qt::AscendingOrder);
+    // Wider, up to the screen, where a description needs it.
+    fitColumnsToTexts(tableWidget);
+    fitColumns();
     for (QPushButton *button : {pushButton_delete, pushButton_edit, pushButton_apply, pushButton_lock})
         button->setEnabled(false);
     pushButton_exit->setFocus();
@@ -419,11 +424,29 @@ void ChangeConfigurationDlg::keyPressEvent(QKeyEvent *event)
 void ChangeConfigurationDlg::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    const int columns = tableWidget->columnCount();
-    if (columns == 0)
+    fitColumns();
+}
+
+void ChangeConfigurationDlg::fitColumns()
+{
+    // Each column as wide as its title and texts; what the table has beyond
+    // that goes to the columns, the description taking two shares.
+    QList<int> shown;
+    int needed = 0;
+    int shares = 0;
+    for (int column = 0; column < tableWidget->columnCount(); ++column) {
+        if (tableWidget->isColumnHidden(column))
+            continue;
+        shown << column;
+        needed += columnWidthForTexts(tableWidget, column);
+        shares += column == DescriptionColumn ? 2 : 1;
+    }
+    if (shown.isEmpty())
         return;
-    const int w = width() / columns - 10;
-    tableWidget->setColumnWidth(0, 2 * w);
-    for (int column = 1; column < columns; ++column)
-        tableWidget->setColumnWidth(column, w);
+    const int room = tableWidget->width() - 2 * tableWidget->frameWidth()
+                     - (tableWidget->verticalScrollBar()->isVisible() ? tableWidget->verticalScrollBar()->width() : 0);
+    const int share = qMax(0, room - needed) / shares;
+    for (int column : qAsConst(shown))
+        tableWidget->setColumnWidth(column,
+                                    columnWidthForTexts(tableWidget, column) + share * (column == DescriptionColumn ? 2 : 1));
 }

@@ -62,6 +62,9 @@ protected:
 private:
     enum Column { DescriptionColumn, OwnerColumn, IdColumn, LockedColumn };
     void buildForm();
+    // Columns as wide as their titles and texts, the table's spare width
+    // shared out.
+    void fitColumns();
     QString idOfRow(int row) const;
     QString lockTextOfRow(int row) const;
     void editRow(int row, int currentColumn);

@@ -202,11 +202,13 @@ UnlockConfigDlg::UnlockConfigDlg(IOManager *io, QWidget *parent)
     setObjectName(QStringLiteral("UnlockConfigurationDialog"));
     setWindowTitle(tr("Unlock Configuration"));
     setWhatsThis(tr("Unlock configuration dialog"));
-    resize(410, 173);
-    setMinimumSize(410, 157);
-    setMaximumSize(4000, 173);
+    resize(410, MaximumHeight);
+    setMinimumSize(410, MinimumHeight);
+    setMaximumSize(4000, MaximumHeight);
     label_configuration = new QLabel(this);
     label_configuration->setObjectName(QStringLiteral("label_configuration"));
+    // A long description goes on over more lines, not off the dialog.
+    label_configuration->setWordWrap(true);
     lineEdit_password = newField(this, "lineEdit_password", tr("Input the password for the configuration"));
     lineEdit_password->setEchoMode(QLineEdit::Password);
     lineEdit_password->setFixedHeight(22);
@@ -229,6 +231,13 @@ int UnlockConfigDlg::update_and_exec(QString config_id)
 {
     m_configId = config_id;
     label_configuration->setText(QStringLiteral("unlock configuration %1:").arg(descriptionOf(m_io, config_id)));
+    // As high as the wrapped text needs at the width it opens with.
+    if (layout() && layout()->hasHeightForWidth()) {
+        const int needed = layout()->totalHeightForWidth(width());
+        setMinimumHeight(qMax(MinimumHeight, needed));
+        setMaximumHeight(qMax(MaximumHeight, needed));
+        resize(width(), qMax(height(), needed));
+    }
     return exec();
 }
 

@@ -85,6 +85,8 @@ private slots:
     void on_pushButton_ok_clicked();
 
 private:
+    static constexpr int MinimumHeight = 157;
+    static constexpr int MaximumHeight = 173;
     IOManager *m_io;
     QString m_configId;
     QValidator *m_validator;

@@ -455,7 +455,10 @@ private slots:
     void dialogsShowTheirTextsWhole()
     {
         Fixture f;
-        f.files.setConfigurations(f.files.configurations(), AlphaId);
+        f.files.setConfigurations({simConfig("standard", "\"Zeta\" default", "system"),
+                                   simConfig(HallId, "Hall A of the assembly plant, north wing", "operator"),
+                                   simConfig(AlphaId, "Alpha", "service", "secret")},
+                                  AlphaId);
         QVERIFY(f.start());
         QStringList clipped;
         int saved = 0;
@@ -487,6 +490,10 @@ private slots:
         });
         edited.update_and_exec(HallId);
 
+        // A long name, as the lock dialog gets one.
+        f.c.sim.overrideReply(QString("milvor2 get config desc_of_config ") + AlphaId,
+                              QByteArray("milvor2 set config desc_of_config ") + AlphaId
+                                  + " \"Alpha cell of the assembly plant, north wing\"");
         UnlockConfigDlg unlocked(f.c.io.get(), nullptr);
         op.then([&](QWidget *modal) {
             look(modal, "unlockconfiguration");
