@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QThread>
 
 #include <cstring>
@@ -128,9 +129,23 @@ void ConfigSaveDlg::on_pushButton_exit_clicked()
 void ConfigSaveDlg::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
+    // Each column as wide as its title and texts; what the table has beyond
+    // that goes to the columns in equal shares.
     QTableWidget *table = ui->tableWidget_selectConfigs;
+    if (table->columnCount() == 0)
+        return;
+    QList<int> widths;
+    int needed = 0;
+    for (int column = 0; column < table->columnCount(); ++column) {
+        widths << columnWidthForTexts(table, column);
+        needed += widths.last();
+    }
+    const QMargins margins = layout()->contentsMargins();
+    const int room = event->size().width() - margins.left() - margins.right() - 2 * table->frameWidth()
+                     - table->verticalScrollBar()->sizeHint().width();
+    const int share = qMax(0, room - needed) / table->columnCount();
     for (int column = 0; column < table->columnCount(); ++column)
-        table->setColumnWidth(column, int(0.3 * event->size().width()));
+        table->setColumnWidth(column, widths.at(column) + share);
 }
 
 void ConfigSaveDlg::on_pushButton_save_clicked()

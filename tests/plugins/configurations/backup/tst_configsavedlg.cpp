@@ -116,20 +116,30 @@ private slots:
                  QStringLiteral("config202601110930050"));
     }
 
-    // The list as it opens, filled from the controller: every text whole.
+    // The list as it opens, filled from the controller, and the text of an
+    // empty one: every text whole.
+    void showsItsTextsWhole_data()
+    {
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("list") << false << "saveconfigurations";
+        QTest::newRow("none") << true << "saveconfigurations-none";
+    }
     void showsItsTextsWhole()
     {
+        QFETCH(bool, empty);
+        QFETCH(QString, name);
         TransferFixture f;
         QVERIFY(f.connect());
         f.files.setConfigurations({standard, hallA, studio}, hallA.id);
         ConfigSaveDlg dlg(f.io.get(), &f.versions, nullptr);
-        dlg.setConfigurations(listOf(f.files.configurations()));
+        dlg.setConfigurations(empty ? ConfigurationList() : listOf(f.files.configurations()));
         QStringList clipped;
         bool saved = false;
         ModalSteps steps;
         steps.then([&](QWidget *modal) {
             clipped = clippedTexts(modal);
-            saved = saveScreenshot(modal, "saveconfigurations");
+            saved = saveScreenshot(modal, name);
             ModalSteps::press(modal, "pushButton_exit");
         });
         dlg.execSave();
