@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QStyle>
 #include <mutex>
 #include <QPalette>
 
@@ -142,6 +143,12 @@ void Readout::setupTable6d()
     // The narrow id column keeps its title whole, with the margins the
     // header draws beside it.
     t->setColumnWidth(ColumnId, qMax(t->columnWidth(ColumnId), t->horizontalHeader()->sectionSizeHint(ColumnId) + 3));
+    // Positions take up to five digits before the point (a room of more
+    // than ten metres), in the cells' bold font with the view's margins.
+    const int position = t->fontMetrics().horizontalAdvance(QStringLiteral("-00000.00"))
+                         + 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1) + 2;
+    for (int c = ColumnX; c < ColumnX + 3; ++c)
+        t->setColumnWidth(c, qMax(t->columnWidth(c), position));
     t->verticalHeader()->setDefaultSectionSize(RowHeight);
     t->verticalHeader()->hide();
     setSensorColumnsHidden(true);
@@ -159,11 +166,12 @@ void Readout::setupTable3d()
     t->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     t->verticalHeader()->setDefaultSectionSize(RowHeight);
     t->verticalHeader()->hide();
-    // Sized on a sample row of the widest values.
+    // Sized on a sample row of the widest values: positions of up to five
+    // digits before the point (a room of more than ten metres).
     t->setRowCount(1);
     t->setItem(0, 0, new QTableWidgetItem(QStringLiteral("0")));
     for (int c = 1; c < 4; ++c)
-        t->setItem(0, c, new QTableWidgetItem(QStringLiteral("-0.00")));
+        t->setItem(0, c, new QTableWidgetItem(QStringLiteral("-00000.00")));
     t->resizeColumnsToContents();
     t->resizeColumnsToContents();
     for (int c = 0; c < 4; ++c)

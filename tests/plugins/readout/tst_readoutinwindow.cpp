@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QStyle>
 
 class TestReadoutInWindow : public QObject
 {
@@ -30,9 +31,10 @@ private slots:
         f.sim.setParameter("inertial available", "no");
         SimReadoutBody first, second;
         first.id = 0;
-        first.position[0] = -1234.56;
-        first.position[1] = 2345.67;
-        first.position[2] = -3456.78;
+        // Five digits before the point: a room of more than ten metres.
+        first.position[0] = -12345.67;
+        first.position[1] = 23456.78;
+        first.position[2] = -34567.89;
         first.angles[0] = -179.5;
         first.angles[1] = 89.25;
         first.angles[2] = -135;
@@ -41,9 +43,9 @@ private slots:
         setReadoutLines(f.sim, "6di", {simInertialBodyLine({first, second})});
         SimReadoutMarker marker;
         marker.id = 12;
-        marker.position[0] = -1234.5;
-        marker.position[1] = 2345.25;
-        marker.position[2] = -3456.75;
+        marker.position[0] = -12345.5;
+        marker.position[1] = 23456.25;
+        marker.position[2] = -34567.75;
         setReadoutLines(f.sim, "3d", {simMarkerLine({marker})});
         QVERIFY(f.start());
         f.window->show();
@@ -63,10 +65,20 @@ private slots:
         auto *bodies = dock->findChild<QTableWidget *>("tableWidget6d");
         auto *markers = dock->findChild<QTableWidget *>("tableWidget3d");
         QVERIFY(bodies && markers);
-        QTRY_COMPARE(cellText(bodies, 0, 4), QString("-1234.56"));
+        QTRY_COMPARE(cellText(bodies, 0, 4), QString("-12345.67"));
         QTRY_COMPARE(markers->rowCount(), 1);
-        QTRY_COMPARE(cellText(markers, 0, 1), QString("-1234.50"));
-        const QStringList clipped = clippedTexts(dock);
+        QTRY_COMPARE(cellText(markers, 0, 1), QString("-12345.50"));
+        QStringList clipped = clippedTexts(dock);
+        // The view elides a value that fills its cell to the last pixel (its
+        // text layout is wider than the whole pixels): values need room to
+        // spare.
+        const int margin = 2 * (bodies->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, bodies) + 1);
+        const QList<QPair<QTableWidget *, QList<int>>> values{{bodies, {4, 5, 6, 7, 8, 9}}, {markers, {1, 2, 3}}};
+        for (const auto &table : values)
+            for (int c : table.second)
+                if (table.first->fontMetrics().horizontalAdvance(cellText(table.first, 0, c)) + margin
+                    >= table.first->columnWidth(c))
+                    clipped << table.first->objectName() + " cell: " + cellText(table.first, 0, c);
         QVERIFY(saveScreenshot(f.window.get(), "datadisplay-window"));
         QVERIFY(saveScreenshot(dock, "datadisplay"));
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
