@@ -469,3 +469,5 @@ void DigisenseReadout::savePreferences()
     if (!file.commit())
         report(QStringLiteral("Error ln367: Writing Digisense preferences. File %1 cannot be opened for writing").arg(path));
 }
+
+#include "moc_digisensereadout.cpp"

@@ -242,3 +242,5 @@ void ResultDlg::on_pushButton_ok_clicked()
     QApplication::restoreOverrideCursor();
     accept();
 }
+
+#include "moc_resultdlg.cpp"

@@ -717,3 +717,5 @@ void AddInertialSensorDlg::on_pushButton_exit_clicked()
 {
     hide();
 }
+
+#include "moc_addinertialsensordlg.cpp"

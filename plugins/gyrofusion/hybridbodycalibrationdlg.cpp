@@ -563,3 +563,5 @@ void HybridBodyCalibrationHelpDlg::update_image()
     label_graphic->setPixmap(QPixmap(framePath(m_frame)));
     ++m_frame;
 }
+
+#include "moc_hybridbodycalibrationdlg.cpp"

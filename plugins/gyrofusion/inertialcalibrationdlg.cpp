@@ -840,3 +840,5 @@ InertialCalibrationHelpDlg::InertialCalibrationHelpDlg() : QDialog(nullptr)
     row->addWidget(exit);
     layout->addLayout(row);
 }
+
+#include "moc_inertialcalibrationdlg.cpp"

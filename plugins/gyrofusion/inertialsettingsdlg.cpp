@@ -443,3 +443,5 @@ void InertialSettingsDlg::on_pushButton_addSensor_clicked()
     presenceTimer.start();
     settingsTableStale = true;
 }
+
+#include "moc_inertialsettingsdlg.cpp"

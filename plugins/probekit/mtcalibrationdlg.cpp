@@ -468,3 +468,5 @@ void MtHelpDlg::on_pushButton_exit_clicked()
 {
     done(0);
 }
+
+#include "moc_mtcalibrationdlg.cpp"

@@ -397,3 +397,5 @@ void MtReadout::updateReferenceTable()
         }
     }
 }
+
+#include "moc_mtreadout.cpp"

@@ -1177,3 +1177,5 @@ void MtSettingsDlg::keyPressEvent(QKeyEvent *event)
     }
     QDialog::keyPressEvent(event);
 }
+
+#include "moc_mtsettingsdlg.cpp"

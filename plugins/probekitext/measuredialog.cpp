@@ -663,3 +663,5 @@ void MeasureDialog::resizeEvent(QResizeEvent *event)
         table->fitColumnWidths();
     QDialog::resizeEvent(event);
 }
+
+#include "moc_measuredialog.cpp"

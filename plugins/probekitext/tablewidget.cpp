@@ -242,3 +242,5 @@ bool TableWidget::saveTable()
     lastDirectory = QFileInfo(path).absoluteDir();
     return true;
 }
+
+#include "moc_tablewidget.cpp"

@@ -534,3 +534,5 @@ void Readout::savePreferences()
     if (!failure.isEmpty())
         report(failure);
 }
+
+#include "moc_readout.cpp"

@@ -522,3 +522,5 @@ void TargetLibrary::hideEvent(QHideEvent *event)
     m_statusTimer.stop();
     QWidget::hideEvent(event);
 }
+
+#include "moc_targetlibrary.cpp"

@@ -320,3 +320,5 @@ void ConfigLoadDlg::resizeEvent(QResizeEvent *event)
     }
     QDialog::resizeEvent(event);
 }
+
+#include "moc_configloaddlg.cpp"

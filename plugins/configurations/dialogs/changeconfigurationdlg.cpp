@@ -423,3 +423,5 @@ void ChangeConfigurationDlg::resizeEvent(QResizeEvent *event)
     for (int column = 1; column < columns; ++column)
         tableWidget->setColumnWidth(column, w);
 }
+
+#include "moc_changeconfigurationdlg.cpp"

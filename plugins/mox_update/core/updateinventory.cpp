@@ -470,3 +470,5 @@ bool UpdateInventory::camerasUpToDate()
     }
     return true;
 }
+
+#include "moc_updateinventory.cpp"

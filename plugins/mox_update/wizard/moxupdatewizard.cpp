@@ -378,3 +378,5 @@ void MoxUpdateWizard::writeHardwareInfo(const QStringList &incompatible)
     for (const QString &entry : incompatible)
         out << entry << '\n';
 }
+
+#include "moc_moxupdatewizard.cpp"

@@ -99,3 +99,5 @@ void SetAxisDialog::validateSetAxis()
     emit setAxis(static_cast<abcAxis>(axisToSetComboBox->currentIndex()),
                  axisOfText(axisToPreserveComboBox->currentText()));
 }
+
+#include "moc_setaxisdialog.cpp"

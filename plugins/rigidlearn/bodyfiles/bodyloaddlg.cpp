@@ -230,3 +230,5 @@ void BodyLoadDlg::loadBodyFile(const QString &path, const QString &bodyId)
         }
     }
 }
+
+#include "moc_bodyloaddlg.cpp"

@@ -311,3 +311,5 @@ void CalibrationProgressDlg::reject()
         return;
     abortRun();
 }
+
+#include "moc_calibrationprogressdlg.cpp"

@@ -416,3 +416,5 @@ void SpacealignDlg2g::closeEvent(QCloseEvent *event)
         stopMeasurement();
     QDialog::closeEvent(event);
 }
+
+#include "moc_spacealigndlg2g.cpp"

@@ -835,3 +835,5 @@ MatchingHelp::MatchingHelp(QWidget *parent) : QDialog(parent)
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(exit, 0, Qt::AlignRight);
 }
+
+#include "moc_abcmatchingdialog.cpp"

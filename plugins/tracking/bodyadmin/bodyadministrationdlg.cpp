@@ -261,3 +261,5 @@ void BodyAdministrationDlg::keyPressEvent(QKeyEvent *event)
     }
     QDialog::keyPressEvent(event);
 }
+
+#include "moc_bodyadministrationdlg.cpp"

@@ -876,3 +876,5 @@ bool BodyTypeAdministrationTab::deleteBody(const QString &type, int row)
     refreshAfterChange(type, row);
     return true;
 }
+
+#include "moc_bodytypeadministrationtab.cpp"

@@ -166,3 +166,5 @@ void StandardAdministration::resizeEvent(QResizeEvent *event)
     sizeColumns(ui->tableWidget_standard, 2);
     BodyTypeAdministrationTab::resizeEvent(event);
 }
+
+#include "moc_standardadministration.cpp"

@@ -226,3 +226,5 @@ void FixedAngleDlg::resizeEvent(QResizeEvent *event)
     for (int c = 0; c < columns - 1; ++c)
         angleTable->setColumnWidth(c, width);
 }
+
+#include "moc_fixedangledlg.cpp"
