@@ -31,7 +31,7 @@ public:
     // getString: true and *value on success; *value empty otherwise.
     bool getText(QString *value, const char *format, ...) DIGISENSE_PRINTF(3, 4);
     bool getInt(int *value, const char *format, ...) DIGISENSE_PRINTF(3, 4);
-    // The link's count reader (controllercount.h, limits CountLimit::…):
+    // The link's count reader (controllercount.h, a limit from CountLimit):
     // a value outside 0..limit is a failed read, *value then untouched.
     bool getCount(int *value, int limit, const char *format, ...) DIGISENSE_PRINTF(4, 5);
     bool getBool(bool *value, const char *format, ...) DIGISENSE_PRINTF(3, 4);
