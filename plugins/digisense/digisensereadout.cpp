@@ -2,6 +2,7 @@
 
 #include "backendversions.h"
 #include "busnames.h"
+#include "controllercount.h"
 #include "digisensetexts.h"
 #include "iomanager.h"
 
@@ -185,10 +186,7 @@ void DigisenseReadout::set_mea_started_deferred()
         }
     }
     int n = 0;
-    if (m_io->getInt(&n, "digisense number_of_hands") != 0) {
-        report(QStringLiteral("Error ln267: Unable to get number of hands"));
-        n = 0;
-    } else if (!DigisenseText::isCountInRange(n, DigisenseText::MaxWireNumber)) {
+    if (getCount(m_io, &n, CountLimit::Numbered, "digisense number_of_hands") != 0) {
         report(QStringLiteral("Error ln267: Unable to get number of hands"));
         n = 0;
     }

@@ -2,6 +2,7 @@
 
 #include "backendversions.h"
 #include "busnames.h"
+#include "controllercount.h"
 #include "iomanager.h"
 #include "moxupdatemessagereceiver.h"
 #include "moxupdatetexts.h"
@@ -326,7 +327,7 @@ bool MoxUpdateWizard::isHardwareCompatible()
     if (!backendVersions || backendVersions->protocolVersion < HardwareQueryProtocol)
         return true;
     int count = 0;
-    MoxReplies::readCount(ioManager, "system extra number_of_hardware", &count);
+    getCount(ioManager, &count, CountLimit::Ids, "system extra number_of_hardware");
     QStringList incompatible;
     for (int i = 1; i <= count; ++i) {
         char line[IOManager::TextSize] = {0};
@@ -358,10 +359,9 @@ void MoxUpdateWizard::writeHardwareInfo(const QStringList &incompatible)
     QTextStream out(&file);
     out << "[Hardware info]\n";
     int count = 0;
-    const int result = ioManager->getInt(&count, "system extra number_of_hardware");
-    if (result != 0 || count < 0 || count > MoxReplies::MaxNumbered) {
-        // A count out of range is as unusable as a failed query.
-        out << "Number of hardware: Error " << (result != 0 ? result : -1) << "\n\n";
+    const int result = getCount(ioManager, &count, CountLimit::Ids, "system extra number_of_hardware");
+    if (result != 0) {
+        out << "Number of hardware: Error " << result << "\n\n";
         return;
     }
     out << QStringLiteral("Hardware:").leftJustified(30, QLatin1Char(' ')) << "| Info:\n";
