@@ -188,6 +188,26 @@ private slots:
                                                   + " : The file doesn't look like a valid preferences file. Using "
                                                     "built-in values");
         }
+        // Files no parser should take whole: the shared preference file
+        // limits, in the display's own texts.
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("<MILVOR>" + QByteArray("<a>").repeated(80000));
+        out.close();
+        {
+            Display d(f);
+            QCOMPARE(f.events.texts().last(), "Error ln367: Loading Digisense preferences while parsing " + file
+                                                  + " (Line 1, Column 56) :\nelements are nested deeper than 16 levels. "
+                                                    "Using built-in values");
+        }
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("<MILVOR><COORDINATE_SYSTEM ROOM=\"true\"/>" + QByteArray(300 * 1024, ' ') + "</MILVOR>");
+        out.close();
+        {
+            Display d(f);
+            QVERIFY(d.widget.useHandCoordinates());
+            QCOMPARE(f.events.texts().last(), "Error ln367: Loading Digisense preferences. File " + file
+                                                  + " cannot be opened for reading. Using built-in values");
+        }
         // A folder in the file's place cannot be read as a file.
         QVERIFY(QFile::remove(file));
         QVERIFY(QDir().mkpath(file));
