@@ -63,8 +63,8 @@ QByteArray preferencesText(const Preferences &prefs);
 
 enum LoadResult { Loaded = 0, NotWellFormed, WrongRoot };
 // Reads data into *prefs; on failure *prefs holds the built-in values and
-// line, column and message say where the parser stopped. The file's size
-// and depth are the shared preference file limits' to check first.
+// line, column and message say where the parser stopped. Size and depth
+// are for the caller to check first (PreferenceFile::readWithinLimits).
 LoadResult parsePreferences(const QByteArray &data, Preferences *prefs, int *line, int *column,
                             QString *message);
 
