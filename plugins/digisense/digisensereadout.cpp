@@ -5,6 +5,7 @@
 #include "controllercount.h"
 #include "digisensetexts.h"
 #include "iomanager.h"
+#include "preferencefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -401,19 +402,28 @@ void DigisenseReadout::loadPreferences()
         s.expanded = false;
     m_useHandCoordinates = true;
     const QString path = preferencesFile();
-    QFile file(path);
-    if (!file.exists())
+    QByteArray content;
+    const PreferenceFile::Result read = PreferenceFile::readWithinLimits(path, &content);
+    int line = read.line, column = read.column;
+    QString message = read.message;
+    HandLines::LoadResult loaded = HandLines::NotWellFormed;
+    HandLines::Preferences prefs;
+    switch (read.status) {
+    case PreferenceFile::Result::Missing:
         return;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > HandLines::MaxPreferencesBytes) {
+    case PreferenceFile::Result::Unreadable:
+    case PreferenceFile::Result::TooLarge:
         report(QStringLiteral("Error ln367: Loading Digisense preferences. File %1 cannot be opened for reading. Using "
                               "built-in values")
                    .arg(path));
         return;
+    case PreferenceFile::Result::Malformed:
+        break;
+    case PreferenceFile::Result::Read:
+        loaded = HandLines::parsePreferences(content, &prefs, &line, &column, &message);
+        break;
     }
-    HandLines::Preferences prefs;
-    int line = 0, column = 0;
-    QString message;
-    switch (HandLines::parsePreferences(file.read(HandLines::MaxPreferencesBytes), &prefs, &line, &column, &message)) {
+    switch (loaded) {
     case HandLines::NotWellFormed:
         report(QStringLiteral("Error ln367: Loading Digisense preferences while parsing %1 (Line %2, Column %3) :\n%4. "
                               "Using built-in values")

@@ -7,6 +7,7 @@
 #include "moxupdatemessagereceiver.h"
 #include "moxupdatetexts.h"
 #include "newfeaturedialog.h"
+#include "preferencefile.h"
 #include "safefilewriter.h"
 #include "updateinventory.h"
 #include "updatepages.h"
@@ -255,14 +256,15 @@ void MoxUpdateWizard::readPreferences()
         showWhatsNewAtStart = true;
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    bool opened = false;
+    const QByteArray content = PreferenceFile::readContent(path, &opened);
+    if (!opened) {
         report(QStringLiteral("Error: Loading MOXupdate preferences. File %1 cannot be opened for reading. Using built-in values").arg(path));
         return;
     }
     MoxUpdateTexts::XmlError error;
     bool show = false;
-    switch (MoxUpdateTexts::parsePreferences(file.readAll(), &show, &error)) {
+    switch (MoxUpdateTexts::parsePreferences(content, &show, &error)) {
     case MoxUpdateTexts::Malformed:
         report(QStringLiteral("Error: Loading MOXupdate preferences while parsing %1 (Line %2, Column %3) :\n%4. Using built-in values")
                    .arg(path).arg(error.line).arg(error.column).arg(error.message));

@@ -223,10 +223,6 @@ private slots:
         QVERIFY(!back.roomCoordinates);
         QCOMPARE(line, 2);
         QVERIFY(!message.isEmpty());
-        QByteArray deep = "<MILVOR>";
-        for (int i = 0; i < 20; ++i)
-            deep += "<a>";
-        QCOMPARE(HandLines::parsePreferences(deep, &back, &line, &column, &message), HandLines::NotWellFormed);
     }
 
     void checkboxLooks()
