@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 
 namespace {
 
@@ -55,6 +56,18 @@ void AngleTableWidget::fill(const QList<FixedAngleEntry> &entries)
             }
     }
     resizeRowsToContents();
+    // The columns share the width equally: the table is at least five times
+    // as wide as its widest title or cell, with room for a vertical scroll
+    // bar, so that the dialog grows rather than cut a name or an angle.
+    int widest = 0;
+    for (int c = 0; c < columnCount(); ++c)
+        widest = qMax(widest, qMax(horizontalHeader()->sectionSizeHint(c), sizeHintForColumn(c)));
+    setMinimumWidth(widest * columnCount() + reservedWidth());
+}
+
+int AngleTableWidget::reservedWidth() const
+{
+    return 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
 }
 
 void AngleTableWidget::click_cell(int row, int column)
@@ -84,7 +97,8 @@ HelpDialog::HelpDialog(QWidget *parent)
     const auto label = [&](const char *name, const QString &text, int row) {
         auto *l = new QLabel(text, this);
         l->setObjectName(QLatin1String(name));
-        grid->addWidget(l, row, 0);
+        // Across both columns: the Exit button's column is not the text's.
+        grid->addWidget(l, row, 0, 1, 2);
         return l;
     };
     const auto picture = [&](const char *name, const char *resource, int row) {
@@ -222,7 +236,7 @@ void FixedAngleDlg::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     const int columns = angleTable->columnCount();
-    const int width = angleTable->width() / columns - 2;
-    for (int c = 0; c < columns - 1; ++c)
+    const int width = (angleTable->width() - angleTable->reservedWidth()) / columns;
+    for (int c = 0; c < columns; ++c)
         angleTable->setColumnWidth(c, width);
 }

@@ -37,6 +37,8 @@ class AngleTableWidget : public QTableWidget
 public:
     explicit AngleTableWidget(QWidget *parent = nullptr);
     void fill(const QList<FixedAngleEntry> &entries);
+    // The width beside the columns: frame and a vertical scroll bar.
+    int reservedWidth() const;
 
 private slots:
     void click_cell(int row, int column);
