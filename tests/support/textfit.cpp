@@ -201,6 +201,9 @@ QStringList clippedTexts(QWidget *top)
     for (QWidget *w : qAsConst(widgets)) {
         if (!w->isVisibleTo(top) && w != top)
             continue;
+        // A hidden window of its own (a dialog kept for later) is not shown.
+        if (w->window() != top->window() && !w->window()->isVisible())
+            continue;
         if (auto *label = qobject_cast<QLabel *>(w))
             checkLabel(label, &out);
         else if (auto *button = qobject_cast<QAbstractButton *>(w))
