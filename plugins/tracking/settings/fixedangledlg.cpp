@@ -55,14 +55,52 @@ void AngleTableWidget::fill(const QList<FixedAngleEntry> &entries)
                 item(r, c)->setForeground(Qt::lightGray);
             }
     }
-    resizeRowsToContents();
-    // The columns share the width equally: the table is at least five times
-    // as wide as its widest title or cell, with room for a vertical scroll
-    // bar, so that the dialog grows rather than cut a name or an angle.
-    int widest = 0;
+    // The table is at least as wide as its titles and cells need, with room
+    // for a vertical scroll bar: the dialog grows rather than cut a name or
+    // an angle.
+    int width = reservedWidth();
     for (int c = 0; c < columnCount(); ++c)
-        widest = qMax(widest, qMax(horizontalHeader()->sectionSizeHint(c), sizeHintForColumn(c)));
-    setMinimumWidth(widest * columnCount() + reservedWidth());
+        width += neededWidth(c);
+    setMinimumWidth(width);
+    // Rows as high as their cells need once no column is narrower than its
+    // texts (a narrow column wraps them).
+    sizeColumns();
+    resizeRowsToContents();
+}
+
+int AngleTableWidget::neededWidth(int column) const
+{
+    return qMax(horizontalHeader()->sectionSizeHint(column), sizeHintForColumn(column));
+}
+
+void AngleTableWidget::sizeColumns()
+{
+    // Equal columns over the width; a column that needs more than its share
+    // gets what it needs, the others share the rest equally.
+    const int columns = columnCount();
+    const int available = width() - reservedWidth();
+    QVector<bool> own(columns, false);
+    int share = 0;
+    for (bool changed = true; changed;) {
+        int rest = available;
+        int shared = columns;
+        for (int c = 0; c < columns; ++c) {
+            if (own.at(c)) {
+                rest -= neededWidth(c);
+                --shared;
+            }
+        }
+        share = shared > 0 ? rest / shared : 0;
+        changed = false;
+        for (int c = 0; c < columns; ++c) {
+            if (!own.at(c) && neededWidth(c) > share) {
+                own[c] = true;
+                changed = true;
+            }
+        }
+    }
+    for (int c = 0; c < columns; ++c)
+        setColumnWidth(c, own.at(c) ? neededWidth(c) : share);
 }
 
 int AngleTableWidget::reservedWidth() const
@@ -235,8 +273,5 @@ void FixedAngleDlg::on_pushButton_help_clicked()
 void FixedAngleDlg::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    const int columns = angleTable->columnCount();
-    const int width = (angleTable->width() - angleTable->reservedWidth()) / columns;
-    for (int c = 0; c < columns; ++c)
-        angleTable->setColumnWidth(c, width);
+    angleTable->sizeColumns();
 }

@@ -86,12 +86,13 @@ private slots:
     }
 
     // Every text of the dialog and its help page shows whole, the widest
-    // angles of the allowed range among them.
+    // angles of the allowed range and a long name among them.
     void textsShownWhole()
     {
         AnglesFixture f;
         setTrackedBodies(f.sim, "standard",
-                         {angled("wand", "yes -19.75 no 0.000000 yes -19.25"), angled("cylinder", "no 1 yes 2 no 3", true, "tt_other"),
+                         {angled("wand", "yes -19.75 no 0.000000 yes -19.25"),
+                          angled("cylinder of the left arm", "no 1 yes 2 no 3", true, "tt_other"),
                           angled("loose", "yes 4 yes 4 yes 4", false), angled("pen", "yes 0.045", true, "tt_2x5dof_cyl")});
         QVERIFY(f.open());
         QStringList clipped;
