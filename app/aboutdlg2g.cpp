@@ -214,3 +214,5 @@ void AboutDlg2g::keyPressEvent(QKeyEvent *event)
     }
     QDialog::keyPressEvent(event);
 }
+
+#include "moc_aboutdlg2g.cpp"

@@ -173,3 +173,5 @@ void EventDisplay::hideEvent(QHideEvent *event)
     m_pollTimer.setInterval(PollHiddenMs);
     QWidget::hideEvent(event);
 }
+
+#include "moc_eventdisplay.cpp"

@@ -24,3 +24,5 @@ int MainAppMessageReceiver::receiveMessage(int type, const char *sender, const c
         emit receiveSetOnlyDisplay(type != BusType::DisplayLocked);
     return 0;
 }
+
+#include "moc_mainappmessagereceiver.cpp"

@@ -254,3 +254,5 @@ int runMainWindows(QString arguments)
         arguments = restart;
     }
 }
+
+#include "moc_mainwindow.cpp"

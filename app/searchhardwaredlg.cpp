@@ -82,3 +82,5 @@ void SearchHardwareDlg::onTimer()
     m_searching = false;
     accept();
 }
+
+#include "moc_searchhardwaredlg.cpp"

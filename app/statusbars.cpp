@@ -491,3 +491,5 @@ void AppStatusBar::newMessage(const QString &)
 {
     m_message->setText(currentMessage());
 }
+
+#include "moc_statusbars.cpp"

@@ -3,6 +3,11 @@
 # generated source to compile. milvor2_prune_autogen() turns each off where
 # the target's sources (and the header beside each source, which AUTOMOC
 # reads too) show no use for it. Run once, after every target exists.
+#
+# Each source whose header declares a class for moc includes that header's
+# moc file at its end ("moc_<name>.cpp"): it is compiled inside the source's
+# own unit, and the target's mocs_compilation.cpp stays empty instead of being
+# one more unit that parses Qt's headers again.
 
 function(milvor2_target_autogen_needs target)
   get_target_property(sources ${target} SOURCES)

@@ -2,6 +2,7 @@
 // text: tactile devices, the import list and its items. No crash, and what
 // they return stays within its bounds.
 
+#include "controllercount.h"
 #include "digisensetexts.h"
 
 #include <QString>
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const DigisenseText::TactileDevice record = DigisenseText::parseTactileDeviceRecord(reply);
     DigisenseText::namesTactileDevice(reply, record);
     int count = 0;
-    if (DigisenseText::parseImportAvailable(reply, &count) && !DigisenseText::isCountInRange(count, DigisenseText::MaxImportItems))
+    if (DigisenseText::parseImportAvailable(reply, &count) && !countInRange(count, CountLimit::Ids))
         std::abort();
     const DigisenseText::ImportItem item = DigisenseText::parseImportItem(reply);
     if (item.fingers != 3 && item.fingers != 5)

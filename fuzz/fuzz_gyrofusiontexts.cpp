@@ -1,5 +1,5 @@
-// The inertial dialogs' reading of controller replies: ids, body references,
-// counts and cell texts, and the body name command built from a typed name.
+// The inertial dialogs' reading of controller replies: ids, body references
+// and cell texts, and the body name command built from a typed name.
 // Input: any text, taken as a reply and as a typed name; its first bytes
 // also give the numbers.
 
@@ -23,7 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size >= sizeof count)
         std::memcpy(&count, data, sizeof count);
 
-    GyroText::isCountInRange(count);
     GyroText::wireKey('d', count % 1000);
     GyroText::displaySerial(text);
     GyroText::isTransceiverModel(text, Qt::CaseInsensitive);

@@ -22,6 +22,9 @@ constexpr int Configurations = Numbered;
 constexpr int Areas = Numbered;
 // Body markers are addressed as "m%02d".
 constexpr int Markers = Numbered;
+// A hand geometry's marker list has room for 30 markers (like the body
+// calibration record): a geometry claiming more is refused, never cut.
+constexpr int HandMarkers = 30;
 // Kinds numbered without a fixed width ("h%d" hardware items), import items
 // (a package of many configurations numbers them on past "i99") and
 // calibration steps: lists an operator reads in a dialog or a report. A

@@ -6,20 +6,34 @@
 
 namespace PreferenceFile {
 
-Result parse(const QByteArray &content, QDomDocument *doc)
+namespace {
+
+// The document parser, once content passed checkLimits().
+Result parseChecked(const QByteArray &content, QDomDocument *doc, Result checked)
+{
+    if (checked.status == Result::Read
+        && !doc->setContent(content, false, &checked.message, &checked.line, &checked.column))
+        checked.status = Result::Malformed;
+    return checked;
+}
+
+} // namespace
+
+Result checkLimits(const QByteArray &content)
 {
     Result result;
-    result.status = Result::Malformed;
     if (content.size() > MaxBytes) {
+        result.status = Result::TooLarge;
         result.message = QStringLiteral("the file is larger than %1 bytes").arg(MaxBytes);
         return result;
     }
-    // Without recursion: malformed XML is left to the document parser.
+    // Without recursion: malformed XML is left to the caller's parser.
     QXmlStreamReader xml(content);
     int depth = 0;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement && ++depth > MaxElementDepth) {
+            result.status = Result::Malformed;
             result.message = QStringLiteral("elements are nested deeper than %1 levels").arg(MaxElementDepth);
             result.line = int(xml.lineNumber());
             result.column = int(xml.columnNumber());
@@ -28,11 +42,13 @@ Result parse(const QByteArray &content, QDomDocument *doc)
         if (token == QXmlStreamReader::EndElement)
             --depth;
     }
-    if (!doc->setContent(content, false, &result.message, &result.line, &result.column))
-        return result;
     result.status = Result::Read;
-    result.message.clear();
     return result;
+}
+
+Result parse(const QByteArray &content, QDomDocument *doc)
+{
+    return parseChecked(content, doc, checkLimits(content));
 }
 
 QByteArray readContent(const QString &path, bool *opened)
@@ -47,18 +63,25 @@ QByteArray readContent(const QString &path, bool *opened)
     return content;
 }
 
-Result read(const QString &path, QDomDocument *doc)
+Result readWithinLimits(const QString &path, QByteArray *content)
 {
     Result result;
     if (!QFile::exists(path))
         return result;
     bool opened = false;
-    const QByteArray content = readContent(path, &opened);
+    *content = readContent(path, &opened);
     if (!opened) {
         result.status = Result::Unreadable;
         return result;
     }
-    return parse(content, doc);
+    return checkLimits(*content);
+}
+
+Result read(const QString &path, QDomDocument *doc)
+{
+    QByteArray content;
+    const Result checked = readWithinLimits(path, &content);
+    return parseChecked(content, doc, checked);
 }
 
 } // namespace PreferenceFile

@@ -22,10 +22,11 @@ constexpr qint64 MaxBytes = 256 * 1024;
 struct Result
 {
     enum Status {
-        Read,       // doc holds the file
+        Read,       // doc holds the file (checkLimits: within the limits)
         Missing,    // no such file
         Unreadable, // exists but cannot be opened or read
-        Malformed   // too large, too deep or no XML: message, line, column
+        TooLarge,   // larger than MaxBytes: message says so
+        Malformed   // too deep or no XML: message, line, column
     };
     Status status = Missing;
     QString message;
@@ -40,6 +41,15 @@ Result read(const QString &path, QDomDocument *doc);
 // The file's content, at most MaxBytes + 1 bytes of it: what parse() needs
 // to tell a file that is too large.
 QByteArray readContent(const QString &path, bool *opened);
+
+// For a plugin that reads its file with a stream reader of its own (whose
+// messages the operator knows): size and depth only, without recursion.
+// Malformed XML that is not too deep passes as Read, for that reader to
+// report.
+Result checkLimits(const QByteArray &content);
+// Reads path into *content and checks it: Missing, Unreadable, or
+// checkLimits().
+Result readWithinLimits(const QString &path, QByteArray *content);
 
 } // namespace PreferenceFile
 

@@ -174,3 +174,5 @@ int ModuleBase::forget(const Registration &registration)
     }
     return -1;
 }
+
+#include "moc_modulebase.cpp"

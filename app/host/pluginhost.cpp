@@ -207,3 +207,5 @@ void PluginHost::cleanupMeaInactiveAction()
                                               [gone](QAction *action) { return static_cast<QObject *>(action) == gone; }),
                                m_meaInactiveActions.end());
 }
+
+#include "moc_pluginhost.cpp"

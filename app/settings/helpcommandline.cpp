@@ -93,3 +93,5 @@ QString HelpCommandLine::helpText()
         + "<b>" + tr("Examples:").toHtmlEscaped() + "</b>"
         + block.arg(examples.toHtmlEscaped());
 }
+
+#include "moc_helpcommandline.cpp"

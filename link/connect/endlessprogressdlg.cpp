@@ -127,3 +127,5 @@ void EndlessProgressDlg::on_pushButton_cancel_clicked()
     m_retryTimer.stop();
     reject();
 }
+
+#include "moc_endlessprogressdlg.cpp"

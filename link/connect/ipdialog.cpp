@@ -621,3 +621,5 @@ void IpDialog::mousePressEvent(QMouseEvent *event)
     setToolTip(QStringLiteral("Press 2, 4, 6 or 8 to move the window"));
     QDialog::mousePressEvent(event);
 }
+
+#include "moc_ipdialog.cpp"

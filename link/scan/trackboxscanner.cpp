@@ -221,3 +221,5 @@ void TrackboxScanner::run()
     for (int i = 0; i < m_results.size() && m_keepRunning; ++i)
         askDetails(&udp, &m_results[i]);
 }
+
+#include "moc_trackboxscanner.cpp"

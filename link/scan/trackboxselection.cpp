@@ -511,3 +511,5 @@ void TrackboxSelection::on_pushButton_exit_clicked()
 {
     reject();
 }
+
+#include "moc_trackboxselection.cpp"

@@ -361,3 +361,5 @@ void AirlinkDlg::reject()
     m_pollTimer->stop();
     QDialog::reject();
 }
+
+#include "moc_airlinkdlg.cpp"

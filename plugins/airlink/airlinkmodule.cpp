@@ -24,3 +24,5 @@ void AirlinkModule::buildGui()
     connect(action, &QAction::triggered, dialog, &AirlinkDlg::update_and_exec);
     addEntry(action, 525, tr("&Settings"), MenuOrder::Settings, dialog, false);
 }
+
+#include "moc_airlinkmodule.cpp"

@@ -37,3 +37,5 @@ void EndlessProgressDlg::onTimer()
         done(QDialog::Accepted);
     }
 }
+
+#include "moc_endlessprogressdlg.cpp"

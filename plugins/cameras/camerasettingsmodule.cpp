@@ -34,3 +34,5 @@ void CameraSettingsModule::buildGui()
     connect(action, &QAction::triggered, m_dialog.data(), &CameraSettingsDlg::update_and_exec);
     addEntry(action, 510, tr("&Settings"), MenuOrder::Settings, m_dialog.data(), false);
 }
+
+#include "moc_camerasettingsmodule.cpp"

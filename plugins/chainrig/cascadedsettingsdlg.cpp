@@ -676,3 +676,5 @@ void CascadedSettingsDlg::reject()
         writeScanLan(scanLanAtOpen);
     done(QDialog::Rejected);
 }
+
+#include "moc_cascadedsettingsdlg.cpp"

@@ -28,3 +28,5 @@ void ChainrigModule::buildGui()
     connect(action, &QAction::triggered, m_dialog.data(), &CascadedSettingsDlg::update_and_exec);
     addEntry(action, 750, tr("&Settings"), MenuOrder::Settings, m_dialog.data(), false);
 }
+
+#include "moc_chainrigmodule.cpp"

@@ -71,3 +71,5 @@ void EndlessProgressDlg::onTimer()
         done(QDialog::Accepted);
     }
 }
+
+#include "moc_endlessprogressdlg.cpp"

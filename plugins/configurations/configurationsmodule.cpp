@@ -37,3 +37,5 @@ void ConfigurationsModule::buildGui()
     connect(action, &QAction::triggered, m_dialog, &ChangeConfigurationDlg::update_and_exec);
     addEntry(action, 360, tr("&Milvor2"), MenuOrder::Milvor2, m_dialog, false);
 }
+
+#include "moc_configurationsmodule.cpp"

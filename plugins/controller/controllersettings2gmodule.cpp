@@ -25,3 +25,5 @@ void ControllerSettings2GModule::buildGui()
     connect(action, &QAction::triggered, dialog, &ControllerSettings2GDialog::update_and_exec);
     addEntry(action, 730, tr("&Settings"), MenuOrder::Settings, dialog, false);
 }
+
+#include "moc_controllersettings2gmodule.cpp"

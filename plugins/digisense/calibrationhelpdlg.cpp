@@ -108,3 +108,5 @@ void CalibrationHelpDlg::update_image()
     label_6->setPixmap(QPixmap(m_stepPicture));
     ++m_pictureIndex;
 }
+
+#include "moc_calibrationhelpdlg.cpp"

@@ -150,3 +150,5 @@ void SliderDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, co
     if (!model->setData(index, double(p) / 10.0, Qt::EditRole))
         qDebug("Unable to set data to sliderdelegate!");
 }
+
+#include "moc_delegates.cpp"

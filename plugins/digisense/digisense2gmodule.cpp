@@ -69,3 +69,5 @@ void Digisense2GModule::aboutToShutdown()
             display->savePreferences();
     ModuleBase::aboutToShutdown();
 }
+
+#include "moc_digisense2gmodule.cpp"

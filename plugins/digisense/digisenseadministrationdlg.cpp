@@ -653,3 +653,5 @@ void DigisenseAdministrationDlg::reject()
 {
     closeDialog();
 }
+
+#include "moc_digisenseadministrationdlg.cpp"

@@ -85,7 +85,7 @@ void DigisenseAdministrationDlg::on_pushButton_calibrate_bc_clicked()
     report(QStringLiteral("calibration applied"));
 
     int markers = 0;
-    if (!m_link.getCount(&markers, MaxHandMarkers, "rigidlearn new_number_of_marker")) {
+    if (!m_link.getCount(&markers, CountLimit::Markers, "rigidlearn new_number_of_marker")) {
         report(QStringLiteral("Error: Unable get the number of marker of the new calibration"));
         markers = 0;
     }

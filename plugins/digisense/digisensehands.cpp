@@ -17,7 +17,7 @@ using namespace DigisenseText;
 void DigisenseAdministrationDlg::readNumberOfHands()
 {
     int maximum = 4;
-    if (!m_link.getCount(&maximum, MaxWireNumber, "digisense max_number_of_hands")) {
+    if (!m_link.getCount(&maximum, CountLimit::Numbered, "digisense max_number_of_hands")) {
         report(QStringLiteral("Error ln662: Unable to get info maximum number of hands"));
         maximum = 4;
     }
@@ -25,7 +25,7 @@ void DigisenseAdministrationDlg::readNumberOfHands()
     spinBox_numberOfHands->blockSignals(true);
     spinBox_numberOfHands->setMaximum(maximum);
     int n = 0;
-    if (!m_link.getInt(&n, "digisense number_of_hands")) {
+    if (!m_link.getCount(&n, CountLimit::Numbered, "digisense number_of_hands")) {
         report(QStringLiteral("Error ln672: Unable to get info number of hands"));
         n = 0;
     }
@@ -129,9 +129,7 @@ bool DigisenseAdministrationDlg::readGeometryHandMarkers(const QString &geometry
     markers->clear();
     const QByteArray id = geometryId.toLatin1();
     int count = 0;
-    // The marker list has room for 30 markers; a geometry claiming more is
-    // refused rather than cut.
-    if (!m_link.getCount(&count, MaxHandMarkers, "digisense number_of_hand_marker %s", id.constData())) {
+    if (!m_link.getCount(&count, CountLimit::HandMarkers, "digisense number_of_hand_marker %s", id.constData())) {
         report(QStringLiteral("Error ln4600: Unable to get number of hand marker"));
         return false;
     }

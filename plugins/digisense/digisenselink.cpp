@@ -55,11 +55,7 @@ bool DigisenseLink::getInt(int *value, const char *format, ...)
 bool DigisenseLink::getCount(int *value, int limit, const char *format, ...)
 {
     DIGISENSE_FORMAT(param)
-    int v = 0;
-    if (m_io->getInt(&v, "%s", param.constData()) != 0 || !DigisenseText::isCountInRange(v, limit))
-        return false;
-    *value = v;
-    return true;
+    return ::getCount(m_io, value, limit, "%s", param.constData()) == 0;
 }
 
 bool DigisenseLink::getBool(bool *value, const char *format, ...)

@@ -6,6 +6,8 @@
 // fit a command is not sent and counts as a failed query), and reads the
 // reply as Latin-1. Counts are bounded before anyone loops over them.
 
+#include "controllercount.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -29,7 +31,8 @@ public:
     // getString: true and *value on success; *value empty otherwise.
     bool getText(QString *value, const char *format, ...) DIGISENSE_PRINTF(3, 4);
     bool getInt(int *value, const char *format, ...) DIGISENSE_PRINTF(3, 4);
-    // getInt whose value must lie in 0..limit; out of range is a failure.
+    // The link's count reader (controllercount.h, a limit from CountLimit):
+    // a value outside 0..limit is a failed read, *value then untouched.
     bool getCount(int *value, int limit, const char *format, ...) DIGISENSE_PRINTF(4, 5);
     bool getBool(bool *value, const char *format, ...) DIGISENSE_PRINTF(3, 4);
     bool getDouble(double *value, const char *format, ...) DIGISENSE_PRINTF(3, 4);

@@ -21,7 +21,7 @@ void DigisenseAdministrationDlg::readTargetLibrary()
 {
     m_targets.clear();
     int count = 0;
-    if (!m_link.getCount(&count, MaxWireNumber, "targetlib number_of_targets"))
+    if (!m_link.getCount(&count, CountLimit::Numbered, "targetlib number_of_targets"))
         count = 0;
     for (int i = 1; i <= count; ++i) {
         QString type;
@@ -110,7 +110,7 @@ void DigisenseAdministrationDlg::fillGeometryNames()
     comboBox_geoName_ftc->blockSignals(true);
     comboBox_geoName_ftc->clear();
     int count = 0;
-    if (!m_link.getCount(&count, MaxWireNumber, "digisense number_of_hand_geometries")) {
+    if (!m_link.getCount(&count, CountLimit::Numbered, "digisense number_of_hand_geometries")) {
         report(QStringLiteral("Error ln3899: Unable to get info number of hand geometries"));
         count = 0;
     }
@@ -144,7 +144,7 @@ void DigisenseAdministrationDlg::fillThimbleSets()
     comboBox_fingerSet_ftc->blockSignals(true);
     comboBox_fingerSet_ftc->clear();
     int count = 0;
-    if (!m_link.getCount(&count, MaxWireNumber, "digisense number_of_thimble_sets")) {
+    if (!m_link.getCount(&count, CountLimit::Numbered, "digisense number_of_thimble_sets")) {
         report(QStringLiteral("Error ln3993: Unable to get number of thimble sets"));
         count = 0;
     }
@@ -239,7 +239,7 @@ void DigisenseAdministrationDlg::updateModelTactileDevices()
     const int remembered = currentRow(tableView_tactileDevices_tf);
     m_tactileDeviceModel.removeRows(0, m_tactileDeviceModel.rowCount());
     int count = 0;
-    if (!m_link.getCount(&count, MaxWireNumber, "digisense number_of_tactile_devices"))
+    if (!m_link.getCount(&count, CountLimit::Numbered, "digisense number_of_tactile_devices"))
         count = 0;
     for (int d = 1; d <= count; ++d) {
         QString reply;

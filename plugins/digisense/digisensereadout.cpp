@@ -2,8 +2,10 @@
 
 #include "backendversions.h"
 #include "busnames.h"
+#include "controllercount.h"
 #include "digisensetexts.h"
 #include "iomanager.h"
+#include "preferencefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -185,10 +187,7 @@ void DigisenseReadout::set_mea_started_deferred()
         }
     }
     int n = 0;
-    if (m_io->getInt(&n, "digisense number_of_hands") != 0) {
-        report(QStringLiteral("Error ln267: Unable to get number of hands"));
-        n = 0;
-    } else if (!DigisenseText::isCountInRange(n, DigisenseText::MaxWireNumber)) {
+    if (getCount(m_io, &n, CountLimit::Numbered, "digisense number_of_hands") != 0) {
         report(QStringLiteral("Error ln267: Unable to get number of hands"));
         n = 0;
     }
@@ -403,19 +402,28 @@ void DigisenseReadout::loadPreferences()
         s.expanded = false;
     m_useHandCoordinates = true;
     const QString path = preferencesFile();
-    QFile file(path);
-    if (!file.exists())
+    QByteArray content;
+    const PreferenceFile::Result read = PreferenceFile::readWithinLimits(path, &content);
+    int line = read.line, column = read.column;
+    QString message = read.message;
+    HandLines::LoadResult loaded = HandLines::NotWellFormed;
+    HandLines::Preferences prefs;
+    switch (read.status) {
+    case PreferenceFile::Result::Missing:
         return;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > HandLines::MaxPreferencesBytes) {
+    case PreferenceFile::Result::Unreadable:
+    case PreferenceFile::Result::TooLarge:
         report(QStringLiteral("Error ln367: Loading Digisense preferences. File %1 cannot be opened for reading. Using "
                               "built-in values")
                    .arg(path));
         return;
+    case PreferenceFile::Result::Malformed:
+        break;
+    case PreferenceFile::Result::Read:
+        loaded = HandLines::parsePreferences(content, &prefs, &line, &column, &message);
+        break;
     }
-    HandLines::Preferences prefs;
-    int line = 0, column = 0;
-    QString message;
-    switch (HandLines::parsePreferences(file.read(HandLines::MaxPreferencesBytes), &prefs, &line, &column, &message)) {
+    switch (loaded) {
     case HandLines::NotWellFormed:
         report(QStringLiteral("Error ln367: Loading Digisense preferences while parsing %1 (Line %2, Column %3) :\n%4. "
                               "Using built-in values")
@@ -469,3 +477,5 @@ void DigisenseReadout::savePreferences()
     if (!file.commit())
         report(QStringLiteral("Error ln367: Writing Digisense preferences. File %1 cannot be opened for writing").arg(path));
 }
+
+#include "moc_digisensereadout.cpp"

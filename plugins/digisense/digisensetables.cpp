@@ -120,7 +120,7 @@ void DigisenseAdministrationDlg::refreshGeometryModel()
 {
     m_geometryModel.removeRows(0, m_geometryModel.rowCount());
     int m = 0;
-    if (!m_link.getCount(&m, MaxWireNumber, "digisense number_of_hand_geometries")) {
+    if (!m_link.getCount(&m, CountLimit::Numbered, "digisense number_of_hand_geometries")) {
         report(QStringLiteral("Error ln1457: Unable to get info number of hand geometries"));
         m = 0;
     }

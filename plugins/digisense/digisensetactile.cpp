@@ -42,7 +42,7 @@ void DigisenseAdministrationDlg::disconnectTactileDeviceFromHands(const QString 
                                                                   const QString &serial)
 {
     int hands = 0;
-    if (!m_link.getCount(&hands, MaxWireNumber, "digisense number_of_hands"))
+    if (!m_link.getCount(&hands, CountLimit::Numbered, "digisense number_of_hands"))
         return;
     TactileDevice wanted;
     wanted.vendor = vendor;

@@ -1,13 +1,10 @@
 #include "digisensetexts.h"
 
+#include "controllercount.h"
+
 #include <QRegularExpression>
 
 namespace DigisenseText {
-
-bool isCountInRange(int value, int limit)
-{
-    return value >= 0 && value <= limit;
-}
 
 QString withoutQuotes(const QString &text)
 {
@@ -95,7 +92,7 @@ bool parseImportAvailable(const QString &value, int *count)
     *count = ok ? n : 0;
     if (w.value(1) != QLatin1String("hand_geo"))
         return false;
-    return isCountInRange(*count, MaxImportItems);
+    return countInRange(*count, CountLimit::Ids);
 }
 
 ImportItem parseImportItem(const QString &value)

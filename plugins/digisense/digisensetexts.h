@@ -14,20 +14,11 @@
 namespace DigisenseText {
 
 enum : int {
-    // "b%02d", "t%02d", "d%02d": two digits on the wire.
-    MaxWireNumber = 99,
-    // Import items are numbered "i%02d" and may run past 99.
-    MaxImportItems = 999,
-    // Markers a hand geometry may carry.
-    MaxHandMarkers = 30,
     // A command with its parameters, without the NUL.
     MaxCommandLength = 199,
     // The calibration result keeps its texts in 200-byte fields.
     TextFieldSize = 200
 };
-
-// A count the controller reported, usable as a loop bound: 0..limit.
-bool isCountInRange(int value, int limit);
 
 // The reply without its double quotes.
 QString withoutQuotes(const QString &text);
@@ -68,7 +59,7 @@ int fingersWithMarkers(const int counts[5], int delivered = 5);
 
 // "system import available": "<n> hand_geo". False when the second word is
 // not "hand_geo"; *count is the first word as a number (0 when none), and
-// false as well when it lies outside 0..MaxImportItems.
+// false as well when it is no count of import items (CountLimit::Ids).
 bool parseImportAvailable(const QString &value, int *count);
 
 // One item of an uploaded file ("system import item iNN").

@@ -497,3 +497,5 @@ void GeometryDeleteDlg::on_pushButton_exit_clicked()
 {
     accept();
 }
+
+#include "moc_geometrydialogs.cpp"

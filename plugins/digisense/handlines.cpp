@@ -143,10 +143,6 @@ LoadResult parsePreferences(const QByteArray &data, Preferences *prefs, int *lin
         r.readNext();
         if (r.isStartElement()) {
             ++depth;
-            if (depth > MaxPreferencesDepth) {
-                r.raiseError(QStringLiteral("elements nested too deeply"));
-                break;
-            }
             if (depth == 1) {
                 rootSeen = true;
                 if (r.name() != QLatin1String("MILVOR")) {

@@ -26,10 +26,7 @@ namespace HandLines {
 enum : int {
     MaxFingers = 5,
     LineBufferSize = 20000,
-    TreeSlots = 40,
-    // Preferences files larger than this are not read.
-    MaxPreferencesBytes = 1 << 20,
-    MaxPreferencesDepth = 16
+    TreeSlots = 40
 };
 
 struct HandData
@@ -66,7 +63,8 @@ QByteArray preferencesText(const Preferences &prefs);
 
 enum LoadResult { Loaded = 0, NotWellFormed, WrongRoot };
 // Reads data into *prefs; on failure *prefs holds the built-in values and
-// line, column and message say where the parser stopped.
+// line, column and message say where the parser stopped. Size and depth
+// are for the caller to check first (PreferenceFile::readWithinLimits).
 LoadResult parsePreferences(const QByteArray &data, Preferences *prefs, int *line, int *column,
                             QString *message);
 

@@ -191,7 +191,7 @@ void ResultDlg::on_pushButton_ok_clicked()
     }
     const QByteArray id(m_geometryId);
     int count = 0;
-    if (!m_link.getCount(&count, DigisenseText::MaxWireNumber, "digisense number_of_hand_geometries")) {
+    if (!m_link.getCount(&count, CountLimit::Numbered, "digisense number_of_hand_geometries")) {
         m_link.report(QStringLiteral("Error ln141: Unable to get number of hand geometries"));
         count = 0;
     }
@@ -228,7 +228,7 @@ void ResultDlg::on_pushButton_ok_clicked()
     if (simulate5Finger && !m_link.set("digisense simulate_5finger %s yes", id.constData()))
         m_link.report(QStringLiteral("Error ln123: Unable to set property simulate 5 finger of hand geometry %1")
                           .arg(QString::fromLatin1(id)));
-    for (int b = 1; b <= m_numberOfHands && b <= DigisenseText::MaxWireNumber; ++b) {
+    for (int b = 1; b <= m_numberOfHands && b <= CountLimit::Numbered; ++b) {
         QString available;
         if (!m_link.getText(&available, "digisense hand_geometry_for_body_available b%2.2d %s", b, id.constData())
             || available != QLatin1String("yes"))
@@ -242,3 +242,5 @@ void ResultDlg::on_pushButton_ok_clicked()
     QApplication::restoreOverrideCursor();
     accept();
 }
+
+#include "moc_resultdlg.cpp"

@@ -3,6 +3,7 @@
 #include "backendversions.h"
 #include "busnames.h"
 #include "channelcombobox.h"
+#include "controllercount.h"
 #include "gyrofusionresources.h"
 #include "gyrofusiontexts.h"
 #include "inertialsettingsdlg.h"
@@ -213,7 +214,8 @@ void AddInertialSensorDlg::fillScanModes()
     const QSignalBlocker block(comboBox_scanMode);
     comboBox_scanMode->clear();
     int transceivers = 0;
-    if (getNumber(QStringLiteral("inertial number_of_transceivers"), &transceivers) && transceivers >= 1) {
+    if (getCount(ioManager, &transceivers, CountLimit::Numbered, "inertial number_of_transceivers") == 0
+        && transceivers >= 1) {
         comboBox_scanMode->addItem(QStringLiteral("default channels"), channelList({35, 55}));
         comboBox_scanMode->addItem(QStringLiteral("single channel"), QVariantList());
         QVariantList all;
@@ -254,7 +256,7 @@ QList<AddInertialSensorDlg::Sensor> AddInertialSensorDlg::readKnownSensors()
 {
     QList<Sensor> known;
     int n = 0;
-    if (!getNumber(QStringLiteral("inertial number_of_sensors"), &n) || !GyroText::isCountInRange(n)) {
+    if (getCount(ioManager, &n, CountLimit::Numbered, "inertial number_of_sensors") != 0) {
         report(QStringLiteral("Error: Unable to get numbers of sensor"));
         n = 0;
     }
@@ -392,7 +394,7 @@ void AddInertialSensorDlg::scan_channels()
         failScan(nullptr, tr("Scanning channel(s) aborted, timeout of scanning"));
         return;
     }
-    if (!GyroText::isCountInRange(found)) {
+    if (!countInRange(found, CountLimit::Numbered)) {
         failScan("Error: Unable to get numbers of sensors to scan", tr("Scanning channel(s) aborted, error detected"));
         return;
     }
@@ -576,8 +578,7 @@ void AddInertialSensorDlg::on_pushButton_apply_clicked()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto end = [] { QApplication::restoreOverrideCursor(); };
     int maxBodies = 0;
-    if (!getNumber(QStringLiteral("standard max_number_of_bodies"), &maxBodies)
-        || !GyroText::isCountInRange(maxBodies)) {
+    if (getCount(ioManager, &maxBodies, CountLimit::Numbered, "standard max_number_of_bodies") != 0) {
         report(QStringLiteral("Error: Unable to get max number of bodies"));
         end();
         return;
@@ -606,7 +607,7 @@ void AddInertialSensorDlg::on_pushButton_apply_clicked()
         }
         tableChanged = true;
         int bodyCount = 0;
-        if (!getNumber(QStringLiteral("standard number_of_bodies"), &bodyCount) || !GyroText::isCountInRange(bodyCount)) {
+        if (getCount(ioManager, &bodyCount, CountLimit::Numbered, "standard number_of_bodies") != 0) {
             report(QStringLiteral("Error: Unable to get number of bodies"));
             end();
             return;
@@ -717,3 +718,5 @@ void AddInertialSensorDlg::on_pushButton_exit_clicked()
 {
     hide();
 }
+
+#include "moc_addinertialsensordlg.cpp"

@@ -215,3 +215,5 @@ void SensorChannelCombo::onCurrentIndexChanged(const QString &text)
     }
     m_owner->update_table();
 }
+
+#include "moc_channelcombobox.cpp"

@@ -120,3 +120,5 @@ void GyrofusionModule::deleteWidgets()
         resetEntry(*entry);
     entries.clear();
 }
+
+#include "moc_gyrofusionmodule.cpp"

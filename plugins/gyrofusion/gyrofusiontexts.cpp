@@ -4,11 +4,6 @@
 
 namespace GyroText {
 
-bool isCountInRange(int count, int limit)
-{
-    return count >= 0 && count <= limit;
-}
-
 QString wireKey(char prefix, int number)
 {
     return QLatin1Char(prefix) + QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));

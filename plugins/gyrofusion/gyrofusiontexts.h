@@ -2,7 +2,7 @@
 #define MILVOR2_GYROFUSIONTEXTS_H
 
 // What the inertial dialogs make of the controller's replies and what they
-// put on the wire, without any widget: ids and serials, counts, the texts of
+// put on the wire, without any widget: ids and serials, the texts of
 // the table cells, the body calibration state and the body name command.
 // Every reply is outside input: nothing here trusts its length or content.
 //
@@ -16,13 +16,8 @@
 
 namespace GyroText {
 
-// The wire numbering ("d%02d", "t%02d", "b%02d") goes to 99 at most.
-inline constexpr int MaxWireNumber = 99;
 // Command texts carry at most this many characters (without the NUL).
 inline constexpr int MaxCommandLength = 199;
-
-// A count from the controller is usable only within 0..limit.
-bool isCountInRange(int count, int limit = MaxWireNumber);
 
 // "d01", "b12": prefix and the number with at least two digits.
 QString wireKey(char prefix, int number);

@@ -3,6 +3,7 @@
 #include "backendversions.h"
 #include "busnames.h"
 #include "calibrationprogressdlg.h"
+#include "controllercount.h"
 #include "gyrofusionresources.h"
 #include "gyrofusiontexts.h"
 #include "hybridbodyresultcalibrationdlg.h"
@@ -204,7 +205,7 @@ bool HybridBodyCalibrationDlg::isInertialAvailable()
 bool HybridBodyCalibrationDlg::hasHybridBody()
 {
     int n = 0;
-    if (!ioManager || ioManager->getInt(&n, "%s", "inertial number_of_sensors") != 0 || !GyroText::isCountInRange(n))
+    if (getCount(ioManager, &n, CountLimit::Numbered, "inertial number_of_sensors") != 0)
         n = 0;
     for (int i = 1; i <= n; ++i) {
         QString id, body;
@@ -246,8 +247,7 @@ void HybridBodyCalibrationDlg::fillBodyList(bool read)
     if (!read)
         return;
     int count = 0;
-    if (!ioManager || ioManager->getInt(&count, "%s", "standard number_of_bodies") != 0
-        || !GyroText::isCountInRange(count)) {
+    if (getCount(ioManager, &count, CountLimit::Numbered, "standard number_of_bodies") != 0) {
         report(QStringLiteral("Error: Unable to get number of bodies"));
         count = 0;
     }
@@ -563,3 +563,5 @@ void HybridBodyCalibrationHelpDlg::update_image()
     label_graphic->setPixmap(QPixmap(framePath(m_frame)));
     ++m_frame;
 }
+
+#include "moc_hybridbodycalibrationdlg.cpp"

@@ -146,3 +146,5 @@ void HybridBodyResultCalibrationDlg::on_pushButton_cancel_clicked()
 {
     done(0);
 }
+
+#include "moc_hybridbodyresultcalibrationdlg.cpp"

@@ -2,6 +2,7 @@
 
 #include "backendversions.h"
 #include "busnames.h"
+#include "controllercount.h"
 #include "gyrofusionresources.h"
 #include "gyrofusiontexts.h"
 #include "iomanager.h"
@@ -217,7 +218,7 @@ bool InertialCalibrationDlg::isInertialAvailable()
 bool InertialCalibrationDlg::hasHybridBody()
 {
     int n = 0;
-    if (!ioManager || ioManager->getInt(&n, "%s", "inertial number_of_sensors") != 0 || !GyroText::isCountInRange(n))
+    if (getCount(ioManager, &n, CountLimit::Numbered, "inertial number_of_sensors") != 0)
         n = 0;
     for (int i = 1; i <= n; ++i) {
         QString id, body;
@@ -301,8 +302,7 @@ void InertialCalibrationDlg::fillSensorTable()
     const QSignalBlocker block(tableWidget);
     tableWidget->setRowCount(0);
     int count = 0;
-    if (!ioManager || ioManager->getInt(&count, "%s", "standard number_of_bodies") != 0
-        || !GyroText::isCountInRange(count))
+    if (getCount(ioManager, &count, CountLimit::Numbered, "standard number_of_bodies") != 0)
         count = 0;
     bool found = false;
     for (int b = 1; b <= count; ++b) {
@@ -840,3 +840,5 @@ InertialCalibrationHelpDlg::InertialCalibrationHelpDlg() : QDialog(nullptr)
     row->addWidget(exit);
     layout->addLayout(row);
 }
+
+#include "moc_inertialcalibrationdlg.cpp"

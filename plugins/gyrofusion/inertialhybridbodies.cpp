@@ -5,6 +5,7 @@
 #include "inertialsettingsdlg.h"
 
 #include "busnames.h"
+#include "controllercount.h"
 #include "filterdialog.h"
 #include "gyrofusiontexts.h"
 #include "hybridbodycalibrationdlg.h"
@@ -63,7 +64,7 @@ void InertialSettingsDlg::showBodyLimit(int value)
 void InertialSettingsDlg::read_number_of_bodies()
 {
     int n = 0;
-    if (!getCount(QStringLiteral("body number_of_bodies standard"), &n, GyroText::MaxWireNumber)) {
+    if (getCount(ioManager, &n, CountLimit::Numbered, "body number_of_bodies standard") != 0) {
         report(tr("Error: Unable to get number of bodies"));
         n = 0;
     }
@@ -78,7 +79,7 @@ void InertialSettingsDlg::read_number_of_bodies()
 void InertialSettingsDlg::read_max_number_of_bodies()
 {
     int n = 40;
-    if (!getCount(QStringLiteral("standard max_number_of_bodies"), &n, GyroText::MaxWireNumber)) {
+    if (getCount(ioManager, &n, CountLimit::Numbered, "standard max_number_of_bodies") != 0) {
         report(tr("Error: Unable to get maximum number of bodies"));
         n = 40;
     }
@@ -92,7 +93,7 @@ void InertialSettingsDlg::update_body_sensor_map()
 {
     bodySensorMap.clear();
     int n = 0;
-    if (!getCount(QStringLiteral("inertial number_of_sensors"), &n, GyroText::MaxWireNumber))
+    if (getCount(ioManager, &n, CountLimit::Numbered, "inertial number_of_sensors") != 0)
         n = 0;
     for (int i = 1; i <= n; ++i) {
         QString id, body;
@@ -206,7 +207,7 @@ void InertialSettingsDlg::update_sensor_list()
     QTableWidget *t = ui.tableWidget_sensors;
     t->clearContents();
     int n = 0;
-    if (!getCount(QStringLiteral("inertial number_of_sensors"), &n, GyroText::MaxWireNumber))
+    if (getCount(ioManager, &n, CountLimit::Numbered, "inertial number_of_sensors") != 0)
         n = 0;
     t->setRowCount(n);
     for (int r = 0; r < n; ++r) {
@@ -278,8 +279,7 @@ bool InertialSettingsDlg::is_valid_body_reference(const QString &reference)
     if (!GyroText::splitBodyReference(reference, &type, &k))
         return false;
     int n = 0;
-    if (!getNumber(QStringLiteral("body number_of_bodies ") + type, &n))
-        n = 0;
+    getCount(ioManager, &n, CountLimit::Numbered, "body number_of_bodies %s", type.toLatin1().constData());
     return k > 0 && n >= k;
 }
 
@@ -431,7 +431,7 @@ void InertialSettingsDlg::on_spinBox_numBodies_valueChanged(int value)
         return;
     }
     int n = 0;
-    if (getCount(QStringLiteral("body number_of_bodies standard"), &n, GyroText::MaxWireNumber) && n != value
+    if (getCount(ioManager, &n, CountLimit::Numbered, "body number_of_bodies standard") == 0 && n != value
         && !setValue(QStringLiteral("standard number_of_bodies %1").arg(value))) {
         report(tr("Error: Unable to set number of bodies"));
         return;

@@ -15,3 +15,5 @@ int IneritalMessageReceiver::receiveMessage(int, const char *, const char *text)
         emit dialogReopen();
     return 0;
 }
+
+#include "moc_inertialmessagereceiver.cpp"

@@ -3,6 +3,7 @@
 
 #include "inertialsettingsdlg.h"
 
+#include "controllercount.h"
 #include "gyrofusiontexts.h"
 #include "iomanager.h"
 
@@ -18,7 +19,7 @@ void InertialSettingsDlg::read_wakeup_modes()
 {
     wakeupModeDescriptions.clear();
     int n = 0;
-    if (!getCount(QStringLiteral("inertial number_of_wakeup_modes"), &n, GyroText::MaxWireNumber)) {
+    if (getCount(ioManager, &n, CountLimit::Numbered, "inertial number_of_wakeup_modes") != 0) {
         report(tr("Error: Unable to get number of wakeup modes of inertial system"));
         return;
     }
@@ -326,8 +327,9 @@ void InertialSettingsDlg::update_scan_status()
 {
     int n = 0;
     if (transceiverIds.isEmpty()
-        || !getCount(QStringLiteral("inertial number_of_transceiver_available_radio_channels ") + transceiverIds.first(),
-                     &n, GyroText::MaxWireNumber)) {
+        || getCount(ioManager, &n, CountLimit::Numbered, "inertial number_of_transceiver_available_radio_channels %s",
+                    transceiverIds.first().toLatin1().constData())
+               != 0) {
         report(tr("Error: Unable to get number of available dongle channels"));
         // No channel is marked; the map is no longer empty, so the next
         // table build does not come back here for the same read.
@@ -455,7 +457,7 @@ void InertialSettingsDlg::delete_sensor(int row)
     if (question.exec() != QMessageBox::Yes)
         return;
     int b = 0;
-    if (!getCount(QStringLiteral("standard number_of_bodies"), &b, GyroText::MaxWireNumber)) {
+    if (getCount(ioManager, &b, CountLimit::Numbered, "standard number_of_bodies") != 0) {
         report(tr("Error: Unable to get number of bodies"));
         b = 0;
     }

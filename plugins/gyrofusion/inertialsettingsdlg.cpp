@@ -3,6 +3,7 @@
 #include "addinertialsensordlg.h"
 #include "backendversions.h"
 #include "busnames.h"
+#include "controllercount.h"
 #include "gyrofusionresources.h"
 #include "gyrofusiontexts.h"
 #include "inertialmessagereceiver.h"
@@ -136,15 +137,6 @@ bool InertialSettingsDlg::getNumber(const QString &parameter, int *value)
     return true;
 }
 
-bool InertialSettingsDlg::getCount(const QString &parameter, int *value, int limit)
-{
-    int v = 0;
-    if (!getNumber(parameter, &v) || !GyroText::isCountInRange(v, limit))
-        return false;
-    *value = v;
-    return true;
-}
-
 bool InertialSettingsDlg::getFraction(const QString &parameter, double *value)
 {
     double v = 0;
@@ -211,7 +203,7 @@ bool InertialSettingsDlg::is_inertial_available()
 bool InertialSettingsDlg::has_transceivers()
 {
     int n = 0;
-    return getCount(QStringLiteral("inertial number_of_transceivers"), &n, GyroText::MaxWireNumber) && n > 0;
+    return getCount(ioManager, &n, CountLimit::Numbered, "inertial number_of_transceivers") == 0 && n > 0;
 }
 
 bool InertialSettingsDlg::is_warmup_running()
@@ -443,3 +435,5 @@ void InertialSettingsDlg::on_pushButton_addSensor_clicked()
     presenceTimer.start();
     settingsTableStale = true;
 }
+
+#include "moc_inertialsettingsdlg.cpp"

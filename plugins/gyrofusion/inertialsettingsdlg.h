@@ -187,8 +187,6 @@ private:
     bool getFlag(const QString &parameter, bool *value);
     bool setValue(const QString &text);
     bool setValue(const QByteArray &text);
-    // A count bounded to 0..limit; anything else is a failed read.
-    bool getCount(const QString &parameter, int *value, int limit);
     void report(const QString &text);
     bool protocolAtLeast(int minor) const;
 

@@ -5,6 +5,7 @@
 
 #include "backendversions.h"
 #include "channelcombobox.h"
+#include "controllercount.h"
 #include "gyrofusiontexts.h"
 #include "iomanager.h"
 #include "sensorbars.h"
@@ -154,7 +155,7 @@ void InertialSettingsDlg::build_transceiver_rows()
 {
     transceiverIds.clear();
     int n = 0;
-    if (!getCount(QStringLiteral("inertial number_of_transceivers"), &n, GyroText::MaxWireNumber)) {
+    if (getCount(ioManager, &n, CountLimit::Numbered, "inertial number_of_transceivers") != 0) {
         report(tr("Error: Unable to get number of dongles"));
         return;
     }
@@ -217,8 +218,9 @@ bool InertialSettingsDlg::fill_transceiver_row(int row, const QString &id)
     t->setItem(row, ColumnModel, modelItem);
 
     int channels = 0;
-    if (!getCount(QStringLiteral("inertial number_of_transceiver_available_radio_channels ") + id, &channels,
-                  GyroText::MaxWireNumber)) {
+    if (getCount(ioManager, &channels, CountLimit::Numbered,
+                 "inertial number_of_transceiver_available_radio_channels %s", id.toLatin1().constData())
+        != 0) {
         report(tr("Error: Unable to get number of available channels of dongle %1").arg(number));
         channels = 0;
     }
@@ -302,7 +304,7 @@ void InertialSettingsDlg::build_sensor_rows()
     QTableWidget *t = ui.tableWidget;
     sensorRecords.clear();
     int n = 0;
-    if (!getCount(QStringLiteral("inertial number_of_sensors"), &n, GyroText::MaxWireNumber)) {
+    if (getCount(ioManager, &n, CountLimit::Numbered, "inertial number_of_sensors") != 0) {
         report(tr("Could not get number of sensors"));
         n = 0;
     }

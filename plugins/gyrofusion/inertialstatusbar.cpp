@@ -169,3 +169,5 @@ void InertialStatusBar::on_pushButton_startWarmup_clicked()
     pushButton_startWarmup->setText(tr("Warmup start"));
     progressBar->setValue(0);
 }
+
+#include "moc_inertialstatusbar.cpp"

@@ -5,6 +5,7 @@
 #include "inertialsettingsdlg.h"
 
 #include "backendversions.h"
+#include "controllercount.h"
 #include "gyrofusiontexts.h"
 #include "iomanager.h"
 
@@ -49,7 +50,7 @@ void InertialSettingsDlg::update_pulse_enabling()
         return;
     }
     int n = 0;
-    if (!getCount(QStringLiteral("inertial number_of_sensors"), &n, GyroText::MaxWireNumber)) {
+    if (getCount(ioManager, &n, CountLimit::Numbered, "inertial number_of_sensors") != 0) {
         report(tr("Error: Unable to get number of inertial sensors"));
         n = 0;
     }
@@ -95,7 +96,7 @@ void InertialSettingsDlg::update_pulse_sensor_list()
     if (!hybridAvailable || !protocolAtLeast(21))
         return;
     int n = 0;
-    if (!getCount(QStringLiteral("inertial number_of_sensors"), &n, GyroText::MaxWireNumber)) {
+    if (getCount(ioManager, &n, CountLimit::Numbered, "inertial number_of_sensors") != 0) {
         report(tr("Error: Unable to get number of inertial sensors"));
         n = 0;
     }

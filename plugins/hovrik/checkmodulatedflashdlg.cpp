@@ -72,3 +72,5 @@ void CheckModulatedFlashDlg::on_pushButton_no_clicked()
 {
     reject();
 }
+
+#include "moc_checkmodulatedflashdlg.cpp"

@@ -60,3 +60,5 @@ void Hovrik2GModule::aboutToShutdown()
             display->prepareShutdown();
     ModuleBase::aboutToShutdown();
 }
+
+#include "moc_hovrik2gmodule.cpp"

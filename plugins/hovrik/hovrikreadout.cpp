@@ -392,3 +392,5 @@ void HovrikReadout::drawRow(int r, const HovrikRow &e)
         cell(ColumnJoystickY)->setText(QString::number(e.joystick[1], 'f', 2));
     }
 }
+
+#include "moc_hovrikreadout.cpp"

@@ -322,3 +322,5 @@ void HovrikSettingsDlg::resizeEvent(QResizeEvent *event)
     ui->tablewidget_availableHovriks->setColumnWidth(5, availableWidth);
     QDialog::resizeEvent(event);
 }
+
+#include "moc_hovriksettingsdlg.cpp"

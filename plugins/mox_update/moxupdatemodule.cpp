@@ -75,3 +75,5 @@ bool MoxUpdateModule::checkControllerNetwork()
     address[IOManager::TextSize - 1] = '\0';
     return !MoxUpdateTexts::isDhcpFallbackAddress(QByteArray(address));
 }
+
+#include "moc_moxupdatemodule.cpp"

@@ -367,3 +367,5 @@ void Channel::setHost(QString text)
     m_host = text;
     m_modified = true;
 }
+
+#include "moc_channel.cpp"

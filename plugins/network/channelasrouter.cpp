@@ -179,3 +179,5 @@ void ChannelAsRouter::forward()
         forwardLine(m_frame, pending, divisor(), send);
     }
 }
+
+#include "moc_channelasrouter.cpp"

@@ -232,3 +232,5 @@ bool ChannelWidget::checkInput()
     }
     return false;
 }
+
+#include "moc_channelwidget.cpp"

@@ -328,3 +328,5 @@ void NetworkDialog::accept()
     QApplication::restoreOverrideCursor();
     QDialog::accept();
 }
+
+#include "moc_networkdialog.cpp"

@@ -35,3 +35,5 @@ void NetworkSettings2GModule::aboutToShutdown()
         m_dialog->shutdown();
     ModuleBase::aboutToShutdown();
 }
+
+#include "moc_networksettings2gmodule.cpp"

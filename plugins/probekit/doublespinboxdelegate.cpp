@@ -22,3 +22,5 @@ void DoubleSpinboxDelegate::setModelData(QWidget *editor, QAbstractItemModel *mo
     box->interpretText();
     model->setData(index, QString::number(box->value(), 'f', 1), Qt::EditRole);
 }
+
+#include "moc_doublespinboxdelegate.cpp"

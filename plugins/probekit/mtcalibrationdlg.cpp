@@ -2,6 +2,7 @@
 
 #include "backendversions.h"
 #include "calibrationprogressdlg.h"
+#include "controllercount.h"
 #include "iomanager.h"
 #include "probekitresources.h"
 #include "probekitio.h"
@@ -136,7 +137,7 @@ bool MtCalibrationDlg::isTrackingAvailable()
 bool MtCalibrationDlg::hasTools()
 {
     int tools = 0;
-    if (Probekit::readBoundedInt(connection, "probekit number_of_tools", Probekit::MaxWireNumber, &tools) != 0) {
+    if (getCount(connection, &tools, CountLimit::Numbered, "probekit number_of_tools") != 0) {
         report(QStringLiteral("Error: Unable to get number of mea tools"));
         return false;
     }
@@ -146,7 +147,7 @@ bool MtCalibrationDlg::hasTools()
 bool MtCalibrationDlg::hasCalibratedTool()
 {
     int tools = 0;
-    if (Probekit::readBoundedInt(connection, "probekit number_of_tools", Probekit::MaxWireNumber, &tools) != 0) {
+    if (getCount(connection, &tools, CountLimit::Numbered, "probekit number_of_tools") != 0) {
         report(QStringLiteral("Error: Unable to get number of mea tools"));
         return false;
     }
@@ -245,7 +246,7 @@ void MtCalibrationDlg::showAvailability(bool ok, Reason reason)
 void MtCalibrationDlg::checkCalibrationAvailable()
 {
     int tools = 0;
-    if (Probekit::readBoundedInt(connection, "probekit number_of_tools", Probekit::MaxWireNumber, &tools) != 0) {
+    if (getCount(connection, &tools, CountLimit::Numbered, "probekit number_of_tools") != 0) {
         report(QStringLiteral("Error: Unable to get number of mea tools"));
         return;
     }
@@ -468,3 +469,5 @@ void MtHelpDlg::on_pushButton_exit_clicked()
 {
     done(0);
 }
+
+#include "moc_mtcalibrationdlg.cpp"

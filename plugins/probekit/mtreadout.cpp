@@ -1,6 +1,7 @@
 #include "mtreadout.h"
 
 #include "backendversions.h"
+#include "controllercount.h"
 #include "iomanager.h"
 #include "probekitio.h"
 #include "tooldata.h"
@@ -75,12 +76,9 @@ MtReadout::MtReadout(IOManager *connection, QWidget *parent, BackendVersions *ve
     int maxTools = 4, maxReferences = 4;
     if (Probekit::protocolAtLeast(versions, 1, 3)) {
         int v = 0;
-        if (Probekit::readBoundedInt(connection, "probekit max_number_of_tools", Probekit::MaxWireNumber, &v) == 0
-            && v >= 1)
+        if (getCount(connection, &v, CountLimit::Numbered, "probekit max_number_of_tools") == 0 && v >= 1)
             maxTools = v;
-        if (Probekit::readBoundedInt(connection, "probekit max_number_of_references", Probekit::MaxWireNumber, &v)
-                == 0
-            && v >= 1)
+        if (getCount(connection, &v, CountLimit::Numbered, "probekit max_number_of_references") == 0 && v >= 1)
             maxReferences = v;
     }
     growLists(qMax(maxTools, maxReferences));
@@ -397,3 +395,5 @@ void MtReadout::updateReferenceTable()
         }
     }
 }
+
+#include "moc_mtreadout.cpp"

@@ -1,6 +1,7 @@
 #include "mtsettingsdlg.h"
 
 #include "backendversions.h"
+#include "controllercount.h"
 #include "iomanager.h"
 #include "probekitresources.h"
 
@@ -310,12 +311,12 @@ bool MtSettingsDlg::isProbekitAvailable()
 void MtSettingsDlg::readToolCounts()
 {
     int v = 0;
-    if (Probekit::readBoundedInt(connection, "probekit max_number_of_tools", Probekit::MaxWireNumber, &v) == 0) {
+    if (getCount(connection, &v, CountLimit::Numbered, "probekit max_number_of_tools") == 0) {
         maxToolCount = v;
         QSignalBlocker block(spinBox_noOfMeaBodies);
         spinBox_noOfMeaBodies->setMaximum(v);
     }
-    if (Probekit::readBoundedInt(connection, "probekit number_of_tools", Probekit::MaxWireNumber, &v) == 0) {
+    if (getCount(connection, &v, CountLimit::Numbered, "probekit number_of_tools") == 0) {
         toolCount = v;
         QSignalBlocker block(spinBox_noOfMeaBodies);
         spinBox_noOfMeaBodies->setValue(v);
@@ -327,13 +328,13 @@ void MtSettingsDlg::readToolCounts()
 void MtSettingsDlg::readReferenceCounts()
 {
     int v = 0;
-    if (Probekit::readBoundedInt(connection, "probekit max_number_of_references", Probekit::MaxWireNumber, &v) == 0) {
+    if (getCount(connection, &v, CountLimit::Numbered, "probekit max_number_of_references") == 0) {
         maxReferenceCount = v;
         QSignalBlocker block(spinBox_noOfRefBodies);
         spinBox_noOfRefBodies->setMaximum(v);
     }
     referenceCount = 0;
-    if (Probekit::readBoundedInt(connection, "probekit number_of_references", Probekit::MaxWireNumber, &v) == 0) {
+    if (getCount(connection, &v, CountLimit::Numbered, "probekit number_of_references") == 0) {
         referenceCount = v;
         QSignalBlocker block(spinBox_noOfRefBodies);
         spinBox_noOfRefBodies->setValue(v);
@@ -672,8 +673,7 @@ void MtSettingsDlg::updateTableDevices()
         return;
     }
     int devices = 0;
-    if (Probekit::readBoundedInt(connection, "probekit number_of_oxawpan_devices", Probekit::MaxWireNumber, &devices)
-        != 0) {
+    if (getCount(connection, &devices, CountLimit::Numbered, "probekit number_of_oxawpan_devices") != 0) {
         report(QStringLiteral("Error: Unable to get number of Probekits"));
         devices = 0;
     }
@@ -928,7 +928,7 @@ void MtSettingsDlg::on_spinBox_noOfMeaBodies_valueChanged(int n)
         return;
     }
     int v = 0;
-    if (Probekit::readBoundedInt(connection, "probekit max_number_of_references", Probekit::MaxWireNumber, &v) == 0) {
+    if (getCount(connection, &v, CountLimit::Numbered, "probekit max_number_of_references") == 0) {
         maxReferenceCount = v;
         QSignalBlocker block(spinBox_noOfRefBodies);
         spinBox_noOfRefBodies->setMaximum(v);
@@ -982,7 +982,7 @@ void MtSettingsDlg::on_spinBox_noOfRefBodies_valueChanged(int n)
         return;
     }
     int v = 0;
-    if (Probekit::readBoundedInt(connection, "probekit max_number_of_tools", Probekit::MaxWireNumber, &v) == 0) {
+    if (getCount(connection, &v, CountLimit::Numbered, "probekit max_number_of_tools") == 0) {
         maxToolCount = v;
         QSignalBlocker block(spinBox_noOfMeaBodies);
         spinBox_noOfMeaBodies->setMaximum(v);
@@ -1023,13 +1023,11 @@ void MtSettingsDlg::on_pushButton_ok_clicked()
 void MtSettingsDlg::apply()
 {
     int current = -1;
-    if (connection->getInt(&current, "probekit number_of_tools") != 0)
-        current = -1;
+    getCount(connection, &current, CountLimit::Numbered, "probekit number_of_tools");
     if (current != toolCount && connection->setParameter("probekit number_of_tools %d", toolCount) != 0)
         report(QStringLiteral("Error: Unable to set number of mea tools = %1").arg(toolCount));
     current = -1;
-    if (connection->getInt(&current, "probekit number_of_references") != 0)
-        current = -1;
+    getCount(connection, &current, CountLimit::Numbered, "probekit number_of_references");
     if (current != referenceCount && connection->setParameter("probekit number_of_references %d", referenceCount) != 0)
         report(QStringLiteral("Error: Unable to set number of mea references = %1").arg(referenceCount));
 
@@ -1177,3 +1175,5 @@ void MtSettingsDlg::keyPressEvent(QKeyEvent *event)
     }
     QDialog::keyPressEvent(event);
 }
+
+#include "moc_mtsettingsdlg.cpp"

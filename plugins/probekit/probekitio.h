@@ -18,10 +18,6 @@ namespace Probekit {
 // An event text for the event display (sender "Milvor2", type 1).
 void sendEvent(IOManager *io, const QString &text);
 
-// getInt of parameter; a value below 0 or above limit is a failed read
-// (222), the value then left unwritten like on any failure.
-int readBoundedInt(IOManager *io, const char *parameter, int limit, int *value);
-
 // One requester's subscription to a fixed list of data line kinds, taken in
 // the list's order. Unsubscribing is a no-op unless subscribed, so the
 // hide, close and destructor paths may all call it.

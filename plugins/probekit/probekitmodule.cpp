@@ -65,3 +65,5 @@ void ProbekitModule::aboutToShutdown()
             display->unregisterRequester();
     ModuleBase::aboutToShutdown();
 }
+
+#include "moc_probekitmodule.cpp"

@@ -1,5 +1,6 @@
 #include "tooldata.h"
 
+#include "controllercount.h"
 #include "milvorparser.h"
 
 #include <algorithm>
@@ -11,10 +12,8 @@ namespace {
 // parser accepts counts up to its own, far larger bound: a line counting
 // more than the wire can number is refused before the parser sizes a list
 // for it, and the displays' row counts stay what they were.
-const int MaxWireEntries = 99;
-
 // False when the count that sizes the parser's list for this line kind is
-// above the wire's bound; anything else is left to the parser to judge.
+// outside the wire's range; anything else is left to the parser to judge.
 bool countWithinWire(char *line)
 {
     struct Counted
@@ -33,7 +32,7 @@ bool countWithinWire(char *line)
         for (int i = 0; i <= kind.position; ++i)
             if (!(p = readInt(p, &value)))
                 return true;
-        return value <= MaxWireEntries;
+        return countInRange(value, CountLimit::Numbered);
     }
     return true;
 }

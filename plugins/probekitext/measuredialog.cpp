@@ -1,6 +1,7 @@
 #include "measuredialog.h"
 
 #include "backendversions.h"
+#include "controllercount.h"
 #include "iomanager.h"
 #include "probekitextresources.h"
 #include "probekitio.h"
@@ -199,8 +200,8 @@ void MeasureDialog::buildToolTabs()
     }
     tabsBuilt = true;
     int maximum = 0, count = 0;
-    if (Probekit::readBoundedInt(connection, "probekit max_number_of_tools", Probekit::MaxWireNumber, &maximum) != 0
-        || Probekit::readBoundedInt(connection, "probekit number_of_tools", Probekit::MaxWireNumber, &count) != 0) {
+    if (getCount(connection, &maximum, CountLimit::Numbered, "probekit max_number_of_tools") != 0
+        || getCount(connection, &count, CountLimit::Numbered, "probekit number_of_tools") != 0) {
         report(QStringLiteral("Error: Unable to get number of mea tools"));
         showDefaultTab();
         return;
@@ -277,8 +278,8 @@ bool MeasureDialog::refreshTools()
 {
     const int previous = toolCount;
     int maximum = 0, count = 0;
-    if (Probekit::readBoundedInt(connection, "probekit max_number_of_tools", Probekit::MaxWireNumber, &maximum) != 0
-        || Probekit::readBoundedInt(connection, "probekit number_of_tools", Probekit::MaxWireNumber, &count) != 0) {
+    if (getCount(connection, &maximum, CountLimit::Numbered, "probekit max_number_of_tools") != 0
+        || getCount(connection, &count, CountLimit::Numbered, "probekit number_of_tools") != 0) {
         report(QStringLiteral("Error: Unable to get number of mea tools"));
         return false;
     }
@@ -663,3 +664,5 @@ void MeasureDialog::resizeEvent(QResizeEvent *event)
         table->fitColumnWidths();
     QDialog::resizeEvent(event);
 }
+
+#include "moc_measuredialog.cpp"

@@ -38,3 +38,5 @@ void MeasureModule::aboutToShutdown()
         m_dialog->unregisterRequester();
     ModuleBase::aboutToShutdown();
 }
+
+#include "moc_measuremodule.cpp"

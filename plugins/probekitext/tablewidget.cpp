@@ -16,6 +16,9 @@
 namespace {
 TableWidget::FileNameQuestion s_fileNameQuestion = nullptr;
 
+// Point ID, x, y, z, distance.
+constexpr int ColumnCount = 5;
+
 QString twoDecimals(double v)
 {
     return QString::asprintf("%1.2f", v);
@@ -55,6 +58,9 @@ TableWidget::TableWidget(IOManager *connection, QDialog *owner)
     tableWidget_data->setSelectionBehavior(QAbstractItemView::SelectRows);
     tableWidget_data->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     tableWidget_data->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The columns from the start: a table without them takes no item, and
+    // every item given to it would be dropped (and lost) with its point.
+    tableWidget_data->setColumnCount(ColumnCount);
     layout->addWidget(tableWidget_data);
     setPalette(QPalette());
     connect(this, &TableWidget::new_row_seletion, this, &TableWidget::update_row_selection);
@@ -64,7 +70,6 @@ TableWidget::TableWidget(IOManager *connection, QDialog *owner)
 
 void TableWidget::setupHeaders()
 {
-    tableWidget_data->setColumnCount(5);
     tableWidget_data->setHorizontalHeaderLabels({QStringLiteral("   Point ID   "), QStringLiteral("   x [mm]   "),
                                                  QStringLiteral("   y [mm]   "), QStringLiteral("   z [mm]   "),
                                                  QStringLiteral("   Distance  [mm] ")});
@@ -77,8 +82,8 @@ void TableWidget::setupHeaders()
 
 void TableWidget::fitColumnWidths()
 {
-    const int width = (tableWidget_data->width() - 20) / 5 - 2;
-    for (int c = 0; c < 5; ++c)
+    const int width = (tableWidget_data->width() - 20) / ColumnCount - 2;
+    for (int c = 0; c < ColumnCount; ++c)
         tableWidget_data->setColumnWidth(c, width);
 }
 
@@ -161,7 +166,7 @@ void TableWidget::insertEmptyPoint()
         return;
     tableWidget_data->setItem(e, 4, valueItem(QString()));
     tableWidget_data->insertRow(e);
-    for (int c = 1; c < 5; ++c)
+    for (int c = 1; c < ColumnCount; ++c)
         tableWidget_data->setItem(e, c, valueItem(QString()));
     rowFlags.insert(e, false);
     renumber();
@@ -242,3 +247,5 @@ bool TableWidget::saveTable()
     lastDirectory = QFileInfo(path).absoluteDir();
     return true;
 }
+
+#include "moc_tablewidget.cpp"

@@ -31,3 +31,5 @@ void DoubleSpinboxDelegate::setModelData(QWidget *editor, QAbstractItemModel *mo
     spinBox->interpretText();
     model->setData(index, QString::number(spinBox->value(), 'f', 0), Qt::EditRole);
 }
+
+#include "moc_doublespinboxdelegate.cpp"

@@ -707,3 +707,5 @@ void PulseboxDialog::reject()
     }
     QDialog::reject();
 }
+
+#include "moc_pulseboxdialog.cpp"

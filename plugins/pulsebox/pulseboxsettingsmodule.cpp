@@ -26,3 +26,5 @@ void PulseboxSettingsModule::buildGui()
     connect(action, &QAction::triggered, dialog, &PulseboxDialog::update_and_exec);
     addEntry(action, 520, tr("&Settings"), MenuOrder::Settings, dialog, false);
 }
+
+#include "moc_pulseboxsettingsmodule.cpp"

@@ -545,3 +545,5 @@ void Readout::savePreferences()
     if (!failure.isEmpty())
         report(failure);
 }
+
+#include "moc_readout.cpp"

@@ -50,3 +50,5 @@ void ReadoutModule::aboutToShutdown()
             display->prepareShutdown();
     ModuleBase::aboutToShutdown();
 }
+
+#include "moc_readoutmodule.cpp"

@@ -34,3 +34,5 @@ void BodyAdjustmentModule::buildGui()
     connect(action, &QAction::triggered, m_dialog.data(), &BodyAdjustmentDialog::update_and_exec);
     addEntry(action, 680, tr("&Calibration"), MenuOrder::Calibration, m_dialog, false);
 }
+
+#include "moc_bodyadjustmentmodule.cpp"

@@ -198,3 +198,5 @@ void BodyCalibrationDlg::on_tabWidget_currentChanged(int index)
     m_custom->refresh();
     m_custom->setFocus();
 }
+
+#include "moc_bodycalibrationdlg.cpp"

@@ -485,3 +485,5 @@ void CustomBodyCalibration::on_pb_save_clicked()
     m_saveDialog.showBodies();
     m_parentDialog->show();
 }
+
+#include "moc_custombodycalibration.cpp"

@@ -9,3 +9,5 @@ int RigidlearnMessageReceiver::receiveMessage(int, const char *sender, const cha
     emit OpenRigidlearnDialog(QString::fromLatin1(sender), blank < 0 ? QString() : message.mid(blank + 1));
     return 0;
 }
+
+#include "moc_rigidlearnmessagereceiver.cpp"

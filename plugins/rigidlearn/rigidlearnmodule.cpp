@@ -40,3 +40,5 @@ void RigidlearnModule::buildGui()
     connect(action, &QAction::triggered, m_dialog.data(), &BodyCalibrationDlg::update_and_exec);
     addEntry(action, 610, tr("&Calibration"), MenuOrder::Calibration, m_dialog.data(), false);
 }
+
+#include "moc_rigidlearnmodule.cpp"

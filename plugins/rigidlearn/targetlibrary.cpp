@@ -163,7 +163,7 @@ void TargetLibrary::buildTable()
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->horizontalHeader()->setSectionResizeMode(ColumnName, QHeaderView::Stretch);
-    for (int c : {int(ColumnTracked), int(ColumnCalibrated), int(ColumnAccept)})
+    for (int c : {int(ColumnShortName), int(ColumnTracked), int(ColumnCalibrated), int(ColumnAccept)})
         table->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     table->setStyleSheet(QStringLiteral("QTableWidget { background-color: %1; }")
                              .arg(QApplication::palette().color(QPalette::Active, QPalette::Base).name()));
@@ -522,3 +522,5 @@ void TargetLibrary::hideEvent(QHideEvent *event)
     m_statusTimer.stop();
     QWidget::hideEvent(event);
 }
+
+#include "moc_targetlibrary.cpp"

@@ -291,3 +291,5 @@ void DataReceiver::run()
     QMutexLocker lock(&m_fileMutex);
     m_logFile.close();
 }
+
+#include "moc_datareceiver.cpp"

@@ -42,3 +42,5 @@ void ServiceModule::aboutToShutdown()
         m_dialog->shutdownLogging();
     ModuleBase::aboutToShutdown();
 }
+
+#include "moc_servicemodule.cpp"

@@ -424,3 +424,5 @@ void ServiceModuleDlg::shutdownLogging()
     doStopProtocolling();
     writeServicePreferences();
 }
+
+#include "moc_servicemoduledlg.cpp"

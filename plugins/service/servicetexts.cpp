@@ -1,7 +1,8 @@
 #include "servicetexts.h"
 
+#include "preferencefile.h"
+
 #include <QCoreApplication>
-#include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -79,22 +80,29 @@ QByteArray ServiceTexts::preferencesDocument(const Preferences &prefs)
 
 ServiceTexts::LoadResult ServiceTexts::loadPreferences(const QString &path, Preferences *prefs, QString *error)
 {
-    QFile file(path);
-    if (!file.exists())
-        return LoadResult::Missing;
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = tr("Error: Loading service preferences. File %1 cannot be opened for reading. Using built-in values")
-                     .arg(path);
-        return LoadResult::Failed;
-    }
+    QByteArray content;
+    const PreferenceFile::Result checked = PreferenceFile::readWithinLimits(path, &content);
     const QString invalid = tr("Error: Loading service preferences while parsing %1 : The file doesn't look like a "
                                "valid preferences file. Using built-in values")
                                 .arg(path);
-    if (file.size() > MaxPreferencesBytes) {
+    const QString parseError = tr("Error: Loading service preferences while parsing %1 (Line %2, Column %3) :\n%4. "
+                                  "Using built-in values");
+    switch (checked.status) {
+    case PreferenceFile::Result::Missing:
+        return LoadResult::Missing;
+    case PreferenceFile::Result::Unreadable:
+        *error = tr("Error: Loading service preferences. File %1 cannot be opened for reading. Using built-in values")
+                     .arg(path);
+        return LoadResult::Failed;
+    case PreferenceFile::Result::TooLarge:
         *error = invalid;
         return LoadResult::Failed;
+    case PreferenceFile::Result::Malformed:
+        *error = parseError.arg(path).arg(checked.line).arg(checked.column).arg(checked.message);
+        return LoadResult::Failed;
+    case PreferenceFile::Result::Read:
+        break;
     }
-    const QByteArray content = file.readAll();
 
     Preferences read = *prefs;
     QXmlStreamReader xml(content);
@@ -127,12 +135,7 @@ ServiceTexts::LoadResult ServiceTexts::loadPreferences(const QString &path, Pref
         read.logTypes = a.value(QStringLiteral("LOG_TYPE")).toString();
     }
     if (xml.hasError()) {
-        *error = tr("Error: Loading service preferences while parsing %1 (Line %2, Column %3) :\n%4. Using built-in "
-                    "values")
-                     .arg(path)
-                     .arg(xml.lineNumber())
-                     .arg(xml.columnNumber())
-                     .arg(xml.errorString());
+        *error = parseError.arg(path).arg(xml.lineNumber()).arg(xml.columnNumber()).arg(xml.errorString());
         return LoadResult::Failed;
     }
     if (!rootOk) {
@@ -145,10 +148,10 @@ ServiceTexts::LoadResult ServiceTexts::loadPreferences(const QString &path, Pref
 
 bool ServiceTexts::readLastTrackboxIp(const QString &path, QString *address)
 {
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly) || file.size() > MaxPreferencesBytes)
+    QByteArray content;
+    if (PreferenceFile::readWithinLimits(path, &content).status != PreferenceFile::Result::Read)
         return false;
-    QXmlStreamReader xml(file.readAll());
+    QXmlStreamReader xml(content);
     int depth = 0;
     bool rootChecked = false;
     bool found = false;

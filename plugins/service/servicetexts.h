@@ -43,21 +43,19 @@ struct Preferences
     QString logTypes;
 };
 
-// Larger files are not read: the format holds a few hundred bytes.
-enum { MaxPreferencesBytes = 1048576 };
-
 QString preferencesFileName(const QString &folder);
 QByteArray preferencesDocument(const Preferences &prefs);
 
 enum class LoadResult { Loaded, Missing, Failed };
 // Reads the file over *prefs, whose fileName is the default for a LOG_FILE
 // without NAME. Failed leaves *prefs unchanged and puts the event text into
-// *error.
+// *error. A file beyond the shared preference file limits is not read.
 LoadResult loadPreferences(const QString &path, Preferences *prefs, QString *error);
 
 // The IP attribute of the first LAST_TRACKBOX child of the root "MILVOR",
 // Latin-1, into *address (left alone when there is none). False when the
-// file is missing, unreadable, not XML or has another root.
+// file is missing, unreadable, beyond the shared preference file limits,
+// not XML or has another root.
 bool readLastTrackboxIp(const QString &path, QString *address);
 
 }

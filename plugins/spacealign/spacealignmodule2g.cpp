@@ -37,3 +37,5 @@ void SpacealignModule2g::buildGui()
     connect(action, &QAction::triggered, m_dialog.data(), &SpacealignDlg2g::update_and_exec);
     addEntry(action, 555, tr("&Calibration"), MenuOrder::Calibration, m_dialog, false);
 }
+
+#include "moc_spacealignmodule2g.cpp"

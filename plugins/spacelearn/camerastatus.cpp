@@ -70,3 +70,5 @@ void CameraStatus::setMostActive(bool highlighted)
                          "%3;color: %4;}");
     setStyleSheet(style.arg(base, text, base, text));
 }
+
+#include "moc_camerastatus.cpp"

@@ -753,3 +753,5 @@ void RoomCalibrationDialog::append_to_log(const QByteArray &text)
     file.write("\n");
     file.close();
 }
+
+#include "moc_roomcalibrationdialog.cpp"

@@ -280,3 +280,5 @@ void CalibrationProgressDlg::reject()
     m_io->sendCommand(reply, "milvor2 cal %s stop", m_type.constData());
     QDialog::reject();
 }
+
+#include "moc_roomcalibrationprogressdlg.cpp"

@@ -138,3 +138,5 @@ void RoomCalibrationResultDlg::accept()
         m_io->sendMessage(BusTarget::Standard, BusSender::Milvor2, BusType::Ordinary, "room adjustment reset");
     QDialog::accept();
 }
+
+#include "moc_roomcalibrationresultdlg.cpp"

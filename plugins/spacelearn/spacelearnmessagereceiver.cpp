@@ -29,3 +29,5 @@ int SpacelearnMessageReceiver::receiveMessage(int type, const char *sender, cons
         emit MostActiveChanges(afterFirstBlank(text));
     return 0;
 }
+
+#include "moc_spacelearnmessagereceiver.cpp"

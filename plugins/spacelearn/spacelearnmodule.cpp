@@ -39,3 +39,5 @@ void SpacelearnModule::buildGui()
     connect(action, &QAction::triggered, m_dialog, &RoomCalibrationDialog::update_and_exec);
     addEntry(action, 540, tr("&Calibration"), MenuOrder::Calibration, m_dialog, false);
 }
+
+#include "moc_spacelearnmodule.cpp"

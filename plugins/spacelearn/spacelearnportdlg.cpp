@@ -293,3 +293,5 @@ void SpacelearnPortDlg::on_pushButton_exit_clicked()
 {
     done(1);
 }
+
+#include "moc_spacelearnportdlg.cpp"

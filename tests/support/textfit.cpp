@@ -48,6 +48,29 @@ int hiddenUnderScrollArea(const QWidget *w)
     return 0;
 }
 
+// The part of the widget its ancestors up to the window leave visible, in
+// its own coordinates: a layout that cannot fit its widgets pushes them past
+// the window's edge. A widget inside a scroll area counts as whole here (the
+// area's own rule above applies to it).
+QRect shownPart(const QWidget *w)
+{
+    QRect shown = w->rect();
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(p);
+        if (area && area->viewport() != w && area->viewport()->isAncestorOf(w))
+            return w->rect();
+        shown &= QRect(w->mapFrom(p, QPoint(0, 0)), p->size());
+        if (p->isWindow())
+            break;
+    }
+    return shown;
+}
+
+bool cutByAncestors(const QWidget *w)
+{
+    return shownPart(w) != w->rect();
+}
+
 void checkLabel(const QLabel *label, QStringList *out)
 {
     const QString text = plain(label->text());
@@ -64,7 +87,7 @@ void checkLabel(const QLabel *label, QStringList *out)
               || (lines == 1 ? label->fontMetrics().tightBoundingRect(text).height() > label->contentsRect().height()
                              : label->sizeHint().height() > label->height());
     }
-    if (cut || hiddenUnderScrollArea(label) > 0)
+    if (cut || hiddenUnderScrollArea(label) > 0 || cutByAncestors(label))
         out->append(nameOf(label) + QStringLiteral(": ") + text);
 }
 
@@ -78,7 +101,7 @@ void checkButton(const QAbstractButton *button, QStringList *out)
     if (qobject_cast<const QPushButton *>(button))
         needed = button->fontMetrics().size(Qt::TextShowMnemonic, button->text().trimmed()).width() + 4
                  + (button->icon().isNull() ? 0 : button->iconSize().width() + 4);
-    if (needed > button->width() || hiddenUnderScrollArea(button) > 0)
+    if (needed > button->width() || hiddenUnderScrollArea(button) > 0 || cutByAncestors(button))
         out->append(nameOf(button) + QStringLiteral(": ") + button->text());
 }
 
@@ -96,7 +119,7 @@ void checkCombo(const QComboBox *combo, QStringList *out)
     int needed = combo->fontMetrics().horizontalAdvance(text);
     if (!combo->itemIcon(combo->currentIndex()).isNull())
         needed += combo->iconSize().width() + 4;
-    if (needed > field.width())
+    if (needed > field.width() || cutByAncestors(combo))
         out->append(nameOf(combo) + QStringLiteral(": ") + text);
 }
 
@@ -109,7 +132,11 @@ void checkHeader(const QHeaderView *header, QStringList *out)
     // shows only what its viewport holds.
     const auto *view = qobject_cast<const QAbstractScrollArea *>(header->parentWidget());
     const bool scrolls = view && view->horizontalScrollBar()->isVisible();
-    const int visibleWidth = view && !scrolls ? view->viewport()->width() : INT_MAX / 2;
+    int visibleWidth = view && !scrolls ? view->viewport()->width() : INT_MAX / 2;
+    // Nor what its ancestors cut off at the window's edge.
+    const QRect shown = shownPart(header->viewport());
+    if (shown != header->viewport()->rect())
+        visibleWidth = qMin(visibleWidth, shown.isEmpty() ? 0 : shown.right() + 1);
     for (int logical = 0; logical < model->columnCount(); ++logical) {
         if (header->isSectionHidden(logical))
             continue;
@@ -173,6 +200,9 @@ QStringList clippedTexts(QWidget *top)
     widgets.prepend(top);
     for (QWidget *w : qAsConst(widgets)) {
         if (!w->isVisibleTo(top) && w != top)
+            continue;
+        // A hidden window of its own (a dialog kept for later) is not shown.
+        if (w->window() != top->window() && !w->window()->isVisible())
             continue;
         if (auto *label = qobject_cast<QLabel *>(w))
             checkLabel(label, &out);

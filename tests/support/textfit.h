@@ -14,7 +14,9 @@ class QWidget;
 // hint, or for word-wrapped ones the height their width needs), buttons,
 // check boxes and radio buttons, the current text of combo boxes, and the
 // section titles of table headers. A widget inside a scroll area counts as
-// cut where it reaches under the area's scroll bar. Empty when all fit.
+// cut where it reaches under the area's scroll bar; any other where it
+// reaches past the edge of an enclosing widget or the window. Empty when
+// all fit.
 QStringList clippedTexts(QWidget *top);
 
 // Saves a picture of the widget as <build folder>/screenshots/<name>.png;

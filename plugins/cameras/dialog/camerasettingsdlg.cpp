@@ -588,3 +588,5 @@ void CameraSettingsDlg::applySyncGroup(int row)
         reportError(text.constData());
     }
 }
+
+#include "moc_camerasettingsdlg.cpp"

@@ -12,3 +12,5 @@ int CameraSettingsMessagereceiver::receiveMessage(int, const char *, const char 
     emit sendShowDynReflexSuppr(QString::fromLatin1(text) == QLatin1String("ShowDynReflexSuppr"));
     return 0;
 }
+
+#include "moc_camerasettingsmessagereceiver.cpp"

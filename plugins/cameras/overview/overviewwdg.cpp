@@ -807,3 +807,5 @@ void OverviewWdg::on_doubleSpinBox_globalMinimumSizeOfMarkers_valueChanged(doubl
     }
     writeAll(CameraColumn::MarkerMinSize, value);
 }
+
+#include "moc_overviewwdg.cpp"

@@ -693,3 +693,5 @@ void CameraWdg::keyPressEvent(QKeyEvent *event)
     // Every key ends here: Return must not reach the dialog's default button.
     event->accept();
 }
+
+#include "moc_camerawdg.cpp"

@@ -118,3 +118,5 @@ void ComboCamModeDelegate::setModelData(QWidget *editor, QAbstractItemModel *mod
     model->setData(index, comboBox->currentText(), Qt::EditRole);
     model->setData(index.sibling(index.row(), CameraColumn::CameraModeData), comboBox->currentData(), Qt::EditRole);
 }
+
+#include "moc_cameradelegates.cpp"

@@ -63,3 +63,5 @@ void SpinBoxDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, c
     spinBox->interpretText();
     model->setData(index, spinBox->value(), Qt::EditRole);
 }
+
+#include "moc_changetrackingstandarditemmodel.cpp"

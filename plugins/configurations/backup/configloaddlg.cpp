@@ -336,3 +336,5 @@ void ConfigLoadDlg::resizeEvent(QResizeEvent *event)
     }
     QDialog::resizeEvent(event);
 }
+
+#include "moc_configloaddlg.cpp"

@@ -341,3 +341,5 @@ void ConfigSaveDlg::exportConfigurations(const QStringList &ids)
     else
         QMessageBox::critical(this, saveFormText("Save Configurations"), resultText);
 }
+
+#include "moc_configsavedlg.cpp"

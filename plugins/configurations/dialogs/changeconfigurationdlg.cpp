@@ -450,3 +450,5 @@ void ChangeConfigurationDlg::fitColumns()
         tableWidget->setColumnWidth(column,
                                     columnWidthForTexts(tableWidget, column) + share * (column == DescriptionColumn ? 2 : 1));
 }
+
+#include "moc_changeconfigurationdlg.cpp"

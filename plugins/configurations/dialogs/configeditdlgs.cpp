@@ -275,3 +275,5 @@ void UnlockConfigDlg::on_pushButton_ok_clicked()
     revokeSuperPassword();
     accept();
 }
+
+#include "moc_configeditdlgs.cpp"

@@ -399,3 +399,5 @@ void ExportSystemInformation::resizeEvent(QResizeEvent *event)
     tableWidget->setColumnWidth(VersionColumn, width() / 5);
     QDialog::resizeEvent(event);
 }
+
+#include "moc_exportsysteminformation.cpp"

@@ -126,3 +126,5 @@ void NewConfigurationDlg::on_pushButton_create_clicked()
     accept();
     ConfigurationInput::announceChange(m_io);
 }
+
+#include "moc_newconfigurationdlg.cpp"

@@ -17,3 +17,5 @@ int ConfigurationsMessagereceiver::receiveMessage(int, const char *sender, const
         emit receiveLastFeUpdateDate(QString::fromLatin1(text));
     return 0;
 }
+
+#include "moc_configurationsmessagereceiver.cpp"

@@ -365,3 +365,5 @@ QString ExportConfiguration::errorText(int code)
 {
     return QStringLiteral("Error ") + QString::number(code);
 }
+
+#include "moc_exportconfiguration.cpp"

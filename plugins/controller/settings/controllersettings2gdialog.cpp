@@ -229,3 +229,5 @@ void ControllerSettings2GDialog::reject()
     m_timePage->restoreNtpServer();
     QDialog::reject();
 }
+
+#include "moc_controllersettings2gdialog.cpp"

@@ -127,3 +127,5 @@ bool IntDataValidator::setValue(double x)
     m_value = int(x);
     return true;
 }
+
+#include "moc_datavalidator.cpp"

@@ -501,3 +501,5 @@ bool Network::confirmSlaveAddressChange()
     box.setDefaultButton(QMessageBox::Cancel);
     return box.exec() == QMessageBox::Ok;
 }
+
+#include "moc_networkpage.cpp"

@@ -382,3 +382,5 @@ void Time::revertInputs()
     ui->checkBox_activate_ntp->setCheckState(m_savedInputs.ntp);
     ui->lineEdit_hostname->setText(m_savedInputs.server);
 }
+
+#include "moc_timepage.cpp"

@@ -81,3 +81,5 @@ HelpDialog::HelpDialog(QWidget *parent) : QDialog(parent, Qt::WindowTitleHint | 
     layout->addWidget(exit, 0, Qt::AlignRight);
     connect(exit, &QPushButton::clicked, this, &QDialog::close);
 }
+
+#include "moc_helpdialog.cpp"

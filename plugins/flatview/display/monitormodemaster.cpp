@@ -911,3 +911,5 @@ void MonitorModeMaster::storeCamerasPerTab(int value)
     if (m_io->setParameter("remotestore value \"num_cam_per_tab\" \"%d\"", value) != 0)
         reportError(QStringLiteral("Error: Unable to store number of cameras per tab"));
 }
+
+#include "moc_monitormodemaster.cpp"

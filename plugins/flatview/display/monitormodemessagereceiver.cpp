@@ -15,3 +15,5 @@ int MonitorModeMessageReceiver::receiveMessage(int type, const char *, const cha
         emit doUpdateMonitor();
     return 0;
 }
+
+#include "moc_monitormodemessagereceiver.cpp"

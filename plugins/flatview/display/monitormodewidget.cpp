@@ -452,3 +452,5 @@ void MonitorModeWidget::hideEvent(QHideEvent *event)
     m_updateTimer->stop();
     QGraphicsView::hideEvent(event);
 }
+
+#include "moc_monitormodewidget.cpp"

@@ -329,3 +329,5 @@ void MonitorModeWindow::hideEvent(QHideEvent *event)
     m_view->hide();
     QWidget::hideEvent(event);
 }
+
+#include "moc_monitormodewindow.cpp"

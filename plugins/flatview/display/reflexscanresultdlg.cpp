@@ -55,3 +55,5 @@ void ReflexScanResultDlg::update_and_exec()
     raise();
     activateWindow();
 }
+
+#include "moc_reflexscanresultdlg.cpp"

@@ -71,3 +71,5 @@ void SkipAreaHelper::read(bool onlyChangedCounts)
         }
     }
 }
+
+#include "moc_skipareas.cpp"

@@ -79,3 +79,5 @@ void StartReflexScanWidget::updateMenuAction()
     }
     connect(m_action, &QAction::changed, this, &StartReflexScanWidget::updateMenuAction);
 }
+
+#include "moc_startreflexscanwidget.cpp"

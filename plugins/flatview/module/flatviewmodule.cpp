@@ -32,3 +32,5 @@ void FlatviewModule::aboutToShutdown()
     }
     ModuleBase::aboutToShutdown();
 }
+
+#include "moc_flatviewmodule.cpp"

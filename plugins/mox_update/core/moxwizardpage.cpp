@@ -276,3 +276,5 @@ int MoxWizardPage::transferCameraSection(std::FILE *file, int cameraIndex)
     remainingTimer->stop();
     return 0;
 }
+
+#include "moc_moxwizardpage.cpp"

@@ -2,6 +2,7 @@
 
 #include "backendversions.h"
 #include "busnames.h"
+#include "controllercount.h"
 #include "iomanager.h"
 
 #include <QCoreApplication>
@@ -39,16 +40,6 @@ QString MoxProgramFolder::path()
 void MoxProgramFolder::setPath(const QString &path)
 {
     programFolderOverride = path;
-}
-
-bool MoxReplies::readCount(IOManager *io, const char *parameter, int *count)
-{
-    int value = 0;
-    *count = 0;
-    if (io->getInt(&value, "%s", parameter) != 0 || value < 0 || value > MaxNumbered)
-        return false;
-    *count = value;
-    return true;
 }
 
 // ---- MoxController
@@ -232,7 +223,7 @@ void UpdateInventory::loadControllers()
     m_controllers.append(new MoxController(m_io, m_versions, QString(), false));
     if (m_versions && m_versions->protocolVersion >= RedirectProtocol) {
         int count = 0;
-        MoxReplies::readCount(m_io, "cascade number_of_connected_slaves", &count);
+        getCount(m_io, &count, CountLimit::Numbered, "cascade number_of_connected_slaves");
         for (int n = 1; n <= count; ++n) {
             char name[IOManager::TextSize] = {0};
             if (m_io->getString(name, "cascade connected_slave d%2.2d", n) != 0)
@@ -434,7 +425,7 @@ bool UpdateInventory::cameraVersion(int number, VersionTriple *version, QString 
 void UpdateInventory::buildCameraRows()
 {
     int count = 0;
-    MoxReplies::readCount(m_io, "camera number_of_cameras", &count);
+    getCount(m_io, &count, CountLimit::Cameras, "camera number_of_cameras");
     for (int n = 1; n <= count; ++n) {
         QString modelId, serial, suffix;
         VersionTriple version;
@@ -461,7 +452,7 @@ void UpdateInventory::buildCameraRows()
 bool UpdateInventory::camerasUpToDate()
 {
     int count = 0;
-    MoxReplies::readCount(m_io, "camera number_of_cameras", &count);
+    getCount(m_io, &count, CountLimit::Cameras, "camera number_of_cameras");
     for (int n = 1; n <= count; ++n) {
         QString modelId, serial, suffix;
         VersionTriple version;
@@ -470,3 +461,5 @@ bool UpdateInventory::camerasUpToDate()
     }
     return true;
 }
+
+#include "moc_updateinventory.cpp"

@@ -31,14 +31,6 @@ QString path();
 void setPath(const QString &path);
 }
 
-// Reply bounds: the wire numbering "d%02d"/"c%02d"/"h%d" ends at 99.
-namespace MoxReplies {
-enum { MaxNumbered = 99 };
-// getInt of the parameter, bounded to 0..MaxNumbered; false on a failed
-// query or a value out of range, and *count is then 0.
-bool readCount(IOManager *io, const char *parameter, int *count);
-}
-
 class MoxController : public QObject
 {
     Q_OBJECT

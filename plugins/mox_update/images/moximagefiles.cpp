@@ -375,3 +375,5 @@ int CameraSectionReader::readBlock(char *buffer, int *length)
     *length = int(size);
     return 0;
 }
+
+#include "moc_moximagefiles.cpp"

@@ -1,6 +1,7 @@
 #include "moxupdatetexts.h"
 
 #include "hardwarelabel.h"
+#include "preferencefile.h"
 
 #include <QDomDocument>
 #include <QFileInfo>
@@ -10,17 +11,22 @@
 
 namespace {
 
+void setError(MoxUpdateTexts::XmlError *error, const QString &message, int line, int column)
+{
+    if (error) {
+        error->message = message;
+        error->line = line;
+        error->column = column;
+    }
+}
+
 bool parseDocument(const QByteArray &content, QDomDocument *document, MoxUpdateTexts::XmlError *error)
 {
     QString message;
     int line = 0, column = 0;
     if (document->setContent(content, false, &message, &line, &column))
         return true;
-    if (error) {
-        error->message = message;
-        error->line = line;
-        error->column = column;
-    }
+    setError(error, message, line, column);
     return false;
 }
 
@@ -50,8 +56,11 @@ namespace MoxUpdateTexts {
 ReadResult parsePreferences(const QByteArray &content, bool *showAtStart, XmlError *error)
 {
     QDomDocument document;
-    if (!parseDocument(content, &document, error))
+    const PreferenceFile::Result parsed = PreferenceFile::parse(content, &document);
+    if (parsed.status != PreferenceFile::Result::Read) {
+        setError(error, parsed.message, parsed.line, parsed.column);
         return Malformed;
+    }
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("MILVOR"))
         return WrongRoot;

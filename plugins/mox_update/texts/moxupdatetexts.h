@@ -34,7 +34,8 @@ struct XmlError
 
 enum ReadResult { Read, Malformed, WrongRoot };
 
-// SHOW_AT_START of the WHATISNEW element; "true" alone is true.
+// SHOW_AT_START of the WHATISNEW element; "true" alone is true. Content
+// beyond the shared preference file limits is Malformed.
 ReadResult parsePreferences(const QByteArray &content, bool *showAtStart, XmlError *error);
 QByteArray preferencesDocument(bool showAtStart);
 

@@ -11,3 +11,5 @@ int MoxUpdateMessageReceiver::receiveMessage(int, const char *, const char *text
         emit sendModuleParentVersion(message);
     return 0;
 }
+
+#include "moc_moxupdatemessagereceiver.cpp"

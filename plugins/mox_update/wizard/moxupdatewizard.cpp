@@ -2,10 +2,12 @@
 
 #include "backendversions.h"
 #include "busnames.h"
+#include "controllercount.h"
 #include "iomanager.h"
 #include "moxupdatemessagereceiver.h"
 #include "moxupdatetexts.h"
 #include "newfeaturedialog.h"
+#include "preferencefile.h"
 #include "safefilewriter.h"
 #include "updateinventory.h"
 #include "updatepages.h"
@@ -254,14 +256,15 @@ void MoxUpdateWizard::readPreferences()
         showWhatsNewAtStart = true;
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    bool opened = false;
+    const QByteArray content = PreferenceFile::readContent(path, &opened);
+    if (!opened) {
         report(QStringLiteral("Error: Loading MOXupdate preferences. File %1 cannot be opened for reading. Using built-in values").arg(path));
         return;
     }
     MoxUpdateTexts::XmlError error;
     bool show = false;
-    switch (MoxUpdateTexts::parsePreferences(file.readAll(), &show, &error)) {
+    switch (MoxUpdateTexts::parsePreferences(content, &show, &error)) {
     case MoxUpdateTexts::Malformed:
         report(QStringLiteral("Error: Loading MOXupdate preferences while parsing %1 (Line %2, Column %3) :\n%4. Using built-in values")
                    .arg(path).arg(error.line).arg(error.column).arg(error.message));
@@ -326,7 +329,7 @@ bool MoxUpdateWizard::isHardwareCompatible()
     if (!backendVersions || backendVersions->protocolVersion < HardwareQueryProtocol)
         return true;
     int count = 0;
-    MoxReplies::readCount(ioManager, "system extra number_of_hardware", &count);
+    getCount(ioManager, &count, CountLimit::Ids, "system extra number_of_hardware");
     QStringList incompatible;
     for (int i = 1; i <= count; ++i) {
         char line[IOManager::TextSize] = {0};
@@ -358,10 +361,9 @@ void MoxUpdateWizard::writeHardwareInfo(const QStringList &incompatible)
     QTextStream out(&file);
     out << "[Hardware info]\n";
     int count = 0;
-    const int result = ioManager->getInt(&count, "system extra number_of_hardware");
-    if (result != 0 || count < 0 || count > MoxReplies::MaxNumbered) {
-        // A count out of range is as unusable as a failed query.
-        out << "Number of hardware: Error " << (result != 0 ? result : -1) << "\n\n";
+    const int result = getCount(ioManager, &count, CountLimit::Ids, "system extra number_of_hardware");
+    if (result != 0) {
+        out << "Number of hardware: Error " << result << "\n\n";
         return;
     }
     out << QStringLiteral("Hardware:").leftJustified(30, QLatin1Char(' ')) << "| Info:\n";
@@ -378,3 +380,5 @@ void MoxUpdateWizard::writeHardwareInfo(const QStringList &incompatible)
     for (const QString &entry : incompatible)
         out << entry << '\n';
 }
+
+#include "moc_moxupdatewizard.cpp"

@@ -163,3 +163,5 @@ void NewFeatureDialog::on_pushButton_exit_clicked()
 {
     reject();
 }
+
+#include "moc_newfeaturedialog.cpp"

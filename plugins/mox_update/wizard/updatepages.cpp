@@ -466,3 +466,5 @@ void FinishPage::showEvent(QShowEvent *event)
                                  : QStringLiteral("<font color=red>Your Controller is not up-to-date</font>"));
     lbl_currentFirmwareVersion->setText(versionText(master->systemVersion));
 }
+
+#include "moc_updatepages.cpp"

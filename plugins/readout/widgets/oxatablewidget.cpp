@@ -55,3 +55,5 @@ void OxaTableWidget::displayFilterDlg()
     }
     emit updateFilterActiveStatus(row);
 }
+
+#include "moc_oxatablewidget.cpp"

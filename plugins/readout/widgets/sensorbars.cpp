@@ -108,3 +108,5 @@ void TemperatureBar::setTemperature(double _temp)
     // The degree sign as a code point: Qt reads a char literal as UTF-8.
     setFormat(QStringLiteral("%1").arg(_temp, 0, 'f', 1) + QChar(0x00B0) + QLatin1Char('C'));
 }
+
+#include "moc_sensorbars.cpp"

@@ -222,3 +222,5 @@ void abcBody::drawForPick()
     }
     glPopName();
 }
+
+#include "moc_abcbody.cpp"

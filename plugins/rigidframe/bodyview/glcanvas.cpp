@@ -621,3 +621,5 @@ void GLCanvas::deleteLine()
     emit canDeleteLine(false);
     updateGL();
 }
+
+#include "moc_glcanvas.cpp"

@@ -396,3 +396,5 @@ void BodyAdjustmentDialog::keyPressEvent(QKeyEvent *event)
         QDialog::keyPressEvent(event);
     }
 }
+
+#include "moc_bodyadjustmentdialog.cpp"

@@ -14,3 +14,5 @@ int BodyAdjustmentMessageReceiver::receiveMessage(int, const char *sender, const
                                   blank ? QString::fromLatin1(blank + 1) : QString());
     return 0;
 }
+
+#include "moc_bodyadjustmentmessagereceiver.cpp"

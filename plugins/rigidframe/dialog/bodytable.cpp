@@ -137,3 +137,5 @@ void BodyTable::mousePressEvent(QMouseEvent *event)
 {
     runMenu(m_menu, event);
 }
+
+#include "moc_bodytable.cpp"

@@ -66,6 +66,9 @@ SetAxisDialog::SetAxisDialog(QWidget *parent) : QDialog(parent)
     axisToCalculateComboBox->setCurrentIndex(2);
     axisToCalculateComboBox->setEnabled(false);
 
+    // Its fixed size, or what its texts need where the font is larger.
+    setFixedSize(size().expandedTo(grid->totalMinimumSize()));
+
     connect(pushButton_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(pushButton_ok, &QPushButton::clicked, this, &SetAxisDialog::validateSetAxis);
     connect(pushButton_cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -99,3 +102,5 @@ void SetAxisDialog::validateSetAxis()
     emit setAxis(static_cast<abcAxis>(axisToSetComboBox->currentIndex()),
                  axisOfText(axisToPreserveComboBox->currentText()));
 }
+
+#include "moc_setaxisdialog.cpp"

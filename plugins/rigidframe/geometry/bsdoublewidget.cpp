@@ -306,3 +306,5 @@ void bsDoubleWidget::leaveEvent(QEvent *event)
     }
     event->accept();
 }
+
+#include "moc_bsdoublewidget.cpp"

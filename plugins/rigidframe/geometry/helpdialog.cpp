@@ -23,3 +23,5 @@ HelpDialog::~HelpDialog()
 {
     delete ui;
 }
+
+#include "moc_helpdialog.cpp"

@@ -169,3 +169,5 @@ void xyzWidget::xyzChanged(double)
 {
     emit valueChanged(xValue(), yValue(), zValue());
 }
+
+#include "moc_xyzwidget.cpp"

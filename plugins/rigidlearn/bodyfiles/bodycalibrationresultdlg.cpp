@@ -322,3 +322,5 @@ void BodyCalibrationResultDlg::accept()
 {
     done(1);
 }
+
+#include "moc_bodycalibrationresultdlg.cpp"

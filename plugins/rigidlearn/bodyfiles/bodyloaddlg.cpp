@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTableWidgetItem>
 
 BodyLoadDlg::BodyLoadDlg(QWidget *parent) : QDialog(parent), ui(new Ui::BodyLoadDlgClass)
@@ -101,6 +102,14 @@ void BodyLoadDlg::fillTable()
         table->setRowHeight(row, 20);
     }
     table->resizeColumnsToContents();
+    // The table is as wide as its texts need: the dialog grows rather than
+    // cut an error text or a body's name. (The item view's size hint of a
+    // column is public, the table's own override of it is not.)
+    const QAbstractItemView *view = table;
+    int width = 2 * table->frameWidth() + table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+    for (int c = 0; c < table->columnCount(); ++c)
+        width += view->sizeHintForColumn(c);
+    table->setMinimumWidth(width);
     table->setFocus();
 }
 
@@ -230,3 +239,5 @@ void BodyLoadDlg::loadBodyFile(const QString &path, const QString &bodyId)
         }
     }
 }
+
+#include "moc_bodyloaddlg.cpp"

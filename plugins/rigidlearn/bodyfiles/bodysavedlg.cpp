@@ -187,3 +187,5 @@ void BodySaveDlg::on_pushButton_exit_clicked()
     if (isVisible())
         accept();
 }
+
+#include "moc_bodysavedlg.cpp"

@@ -8,6 +8,7 @@
 #include "iomanager.h"
 #include "ui_calibrationprogressdlg.h"
 
+#include <QLayout>
 #include <QMessageBox>
 
 #include <cstring>
@@ -45,6 +46,20 @@ CalibrationProgressDlg::CalibrationProgressDlg(IOManager *io, QWidget *parent, B
 CalibrationProgressDlg::~CalibrationProgressDlg()
 {
     delete ui;
+}
+
+bool CalibrationProgressDlg::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    // The dialog keeps its fixed size unless its texts need more (a larger
+    // font, the big count of detected markers): then it grows, and stays so
+    // for the run rather than jump back and forth.
+    if (event->type() == QEvent::LayoutRequest && layout()) {
+        const QSize needed = size().expandedTo(layout()->totalMinimumSize());
+        if (needed != size())
+            setFixedSize(needed);
+    }
+    return handled;
 }
 
 void CalibrationProgressDlg::setPollIntervalMs(int ms)
@@ -311,3 +326,5 @@ void CalibrationProgressDlg::reject()
         return;
     abortRun();
 }
+
+#include "moc_calibrationprogressdlg.cpp"

@@ -41,6 +41,9 @@ signals:
     // Overall and step progress (0 to 1) as read while the calibration runs.
     void progress_changed(double progress, double stepProgress);
 
+protected:
+    bool event(QEvent *event) override;
+
 private slots:
     void update_cal_status();
     void reject() override;

@@ -291,3 +291,5 @@ void CoarseAdjustment::loadCoarse()
     refreshFromAngles();
     reacting = true;
 }
+
+#include "moc_coarseadjustment.cpp"

@@ -637,3 +637,5 @@ void CooTrans::on_w_bodyMatchingButton_clicked()
     setBasesFromBoxes();
     restoreExtraTransform();
 }
+
+#include "moc_cootrans.cpp"

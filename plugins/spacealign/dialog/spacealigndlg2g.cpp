@@ -2,7 +2,7 @@
 
 #include "backendversions.h"
 #include "coarseadjustment.h"
-#include "controllercounts.h"
+#include "controllercount.h"
 #include "cootrans.h"
 #include "iomanager.h"
 #include "roomconversions.h"
@@ -186,7 +186,7 @@ bool SpacealignDlg2g::isTrackingAvailable()
 bool SpacealignDlg2g::hasValidRoom()
 {
     int cameras = 0;
-    if (readBoundedCount(io, &cameras, "camera number_of_cameras") != 0) {
+    if (getCount(io, &cameras, CountLimit::Cameras, "camera number_of_cameras") != 0) {
         message("Error: Unable to get number of cameras");
         return false;
     }
@@ -247,7 +247,7 @@ void SpacealignDlg2g::updateCameraTable()
     if (!protocolAtLeast(0, 9))
         return;
     int cameras = 0;
-    if (readBoundedCount(io, &cameras, "camera number_of_cameras") != 0) {
+    if (getCount(io, &cameras, CountLimit::Cameras, "camera number_of_cameras") != 0) {
         message("Error: Unable to get number of cameras");
         return;
     }
@@ -416,3 +416,5 @@ void SpacealignDlg2g::closeEvent(QCloseEvent *event)
         stopMeasurement();
     QDialog::closeEvent(event);
 }
+
+#include "moc_spacealigndlg2g.cpp"

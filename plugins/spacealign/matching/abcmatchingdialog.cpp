@@ -1,5 +1,6 @@
 #include "abcmatchingdialog.h"
 
+#include "controllercount.h"
 #include "iomanager.h"
 #include "milvorparser.h"
 
@@ -27,9 +28,6 @@
 #include <cstring>
 
 namespace {
-
-// Tool numbers go on the wire as "b%02d".
-const int MaxTools = 99;
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text, const QString &whatsThis)
 {
@@ -215,7 +213,7 @@ bool AbcMatchingDialog::readToolAvailable()
 {
     numberOfTools = 0;
     int n = 0;
-    if (!io || io->getInt(&n, "probekit number_of_tools") != 0 || n < 0 || n > MaxTools) {
+    if (getCount(io, &n, CountLimit::Numbered, "probekit number_of_tools") != 0) {
         message("Error : Unable to get number of vidavododiv odavs");
         return false;
     }
@@ -302,7 +300,7 @@ int AbcMatchingDialog::receiveData(const char *, const char *line)
     if (!parser->parseLine(&cursor))
         return -2;
     const int tools = numberOfTools;
-    for (int i = 0; i < tools && i < MaxTools; ++i)
+    for (int i = 0; i < tools && i < CountLimit::Numbered; ++i)
         processTool(i);
     return 0;
 }
@@ -835,3 +833,5 @@ MatchingHelp::MatchingHelp(QWidget *parent) : QDialog(parent)
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(exit, 0, Qt::AlignRight);
 }
+
+#include "moc_abcmatchingdialog.cpp"

@@ -387,3 +387,5 @@ void AbcGLCanvas::wheelEvent(QWheelEvent *event)
     emit storeViewRequest();
     updateGL();
 }
+
+#include "moc_abcglcanvas.cpp"

@@ -101,3 +101,5 @@ bsVector abcRoom::originInRoom() const
 {
     return (adjustmentInverse * roomTransform * pose.toMatrix()).rigidInverse().column(3);
 }
+
+#include "moc_abcroom.cpp"

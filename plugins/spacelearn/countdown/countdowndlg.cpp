@@ -49,3 +49,5 @@ void CountdownDlg::done(int result)
     m_timer.stop();
     QDialog::done(result);
 }
+
+#include "moc_countdowndlg.cpp"

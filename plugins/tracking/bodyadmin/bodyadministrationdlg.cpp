@@ -14,6 +14,7 @@
 #include "ui_bodyadministrationdlg.h"
 
 #include <QKeyEvent>
+#include <QLayout>
 
 // The pictures of the dialogs live in this static library; the linker keeps it only
 // when something names its initialiser.
@@ -27,6 +28,7 @@ BodyAdministrationDlg::BodyAdministrationDlg(IOManager *io, QWidget *parent, Bac
 {
     initBodyAdminPictures();
     ui->setupUi(this);
+    floorWidth = minimumWidth();
     lockIcon = QIcon(QStringLiteral(":/lock.png"));
 
     const AdminTabSet extra = adminTabsFor(*versions);
@@ -56,6 +58,19 @@ BodyAdministrationDlg::BodyAdministrationDlg(IOManager *io, QWidget *parent, Bac
 BodyAdministrationDlg::~BodyAdministrationDlg()
 {
     delete ui;
+}
+
+bool BodyAdministrationDlg::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    // The dialog's fixed minimum width keeps its layout from widening it:
+    // follow what the body tables need, so that no column is cut off.
+    if (event->type() == QEvent::LayoutRequest && layout()) {
+        const int wanted = qMax(floorWidth, layout()->totalMinimumSize().width());
+        if (wanted != minimumWidth())
+            setMinimumWidth(wanted);
+    }
+    return handled;
 }
 
 void BodyAdministrationDlg::registerMessageReceiver()
@@ -261,3 +276,5 @@ void BodyAdministrationDlg::keyPressEvent(QKeyEvent *event)
     }
     QDialog::keyPressEvent(event);
 }
+
+#include "moc_bodyadministrationdlg.cpp"

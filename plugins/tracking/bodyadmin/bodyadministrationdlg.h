@@ -69,6 +69,9 @@ private slots:
     void update_body_hybridCalibration_button();
     void keyPressEvent(QKeyEvent *event) override;
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     BodyTypeAdministrationTab *currentTab() const;
     // Hides the dialog, then sends text to target; the dialog comes back
@@ -89,6 +92,8 @@ private:
     BodyAdminMessageReceiver *messageReceiver = nullptr;
     bool configLocked = false;
     QIcon lockIcon;
+    // The dialog's own minimum width; it grows beyond it for wide tables.
+    int floorWidth = 0;
 };
 
 #endif

@@ -17,3 +17,5 @@ int BodyAdminMessageReceiver::receiveMessage(int, const char *sender, const char
         emit activeConfigurationChanged();
     return 0;
 }
+
+#include "moc_bodyadminmessagereceiver.cpp"

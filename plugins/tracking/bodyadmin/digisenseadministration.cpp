@@ -100,3 +100,5 @@ void DigisenseAdministration::resizeEvent(QResizeEvent *event)
     sizeColumns(ui->tableWidget_digisense, 2);
     BodyTypeAdministrationTab::resizeEvent(event);
 }
+
+#include "moc_digisenseadministration.cpp"

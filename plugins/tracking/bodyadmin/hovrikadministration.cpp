@@ -206,3 +206,5 @@ void HovrikAdministration::resizeEvent(QResizeEvent *event)
     sizeTables();
     BodyTypeAdministrationTab::resizeEvent(event);
 }
+
+#include "moc_hovrikadministration.cpp"

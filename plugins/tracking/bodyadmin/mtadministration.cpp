@@ -209,3 +209,5 @@ void MtAdministration::resizeEvent(QResizeEvent *event)
     sizeTables();
     BodyTypeAdministrationTab::resizeEvent(event);
 }
+
+#include "moc_mtadministration.cpp"

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -97,8 +98,19 @@ void BodyTypeAdministrationTab::sizeColumns(QTableWidget *table, int stretchColu
 {
     QHeaderView *header = table->horizontalHeader();
     header->setStretchLastSection(false);
-    for (int c = 0; c < table->columnCount(); ++c)
+    // The table is as wide as its shown columns' titles and cells need, with
+    // room for a vertical scroll bar: the dialog grows rather than cut a
+    // body's name or hide columns behind a scroll bar.
+    // (The item view's size hint of a column is public, the table's own
+    // override of it is not.)
+    const QAbstractItemView *view = table;
+    int width = 2 * table->frameWidth() + table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+    for (int c = 0; c < table->columnCount(); ++c) {
         header->setSectionResizeMode(c, c == stretchColumn ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+        if (!table->isColumnHidden(c))
+            width += qMax(header->sectionSizeHint(c), view->sizeHintForColumn(c));
+    }
+    table->setMinimumWidth(width);
 }
 
 void BodyTypeAdministrationTab::updateLimitLabel(QSpinBox *spinBox, QLabel *label, const QString &notice)
@@ -876,3 +888,5 @@ bool BodyTypeAdministrationTab::deleteBody(const QString &type, int row)
     refreshAfterChange(type, row);
     return true;
 }
+
+#include "moc_bodytypeadministrationtab.cpp"

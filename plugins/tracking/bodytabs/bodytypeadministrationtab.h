@@ -122,7 +122,8 @@ protected:
     // The look every body table shares: header labels, header not
     // clickable, no row numbers, one whole row selected at a time.
     static void setUpBodyTable(QTableWidget *table, const QStringList &labels);
-    // Column stretchColumn takes the free width, the others their contents.
+    // Column stretchColumn takes the free width, the others their contents;
+    // the table is at least as wide as all of them need.
     static void sizeColumns(QTableWidget *table, int stretchColumn);
     // The red limit notice while the spin box is at its maximum.
     static void updateLimitLabel(QSpinBox *spinBox, QLabel *label, const QString &notice);

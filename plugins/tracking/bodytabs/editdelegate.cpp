@@ -22,3 +22,5 @@ void EditDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
 {
     model->setData(index, static_cast<QLineEdit *>(editor)->text(), Qt::EditRole);
 }
+
+#include "moc_editdelegate.cpp"

@@ -98,6 +98,7 @@ void StandardAdministration::updateColumnsAndLimit()
     const bool sensors = sensorBodyCount(Standard) != 0;
     ui->tableWidget_standard->setColumnHidden(ModelColumn, !sensors);
     ui->tableWidget_standard->setColumnHidden(DeviceIdColumn, !sensors);
+    sizeColumns(ui->tableWidget_standard, 2);
     updateLimitLabel(ui->spinBox_standard_bodies, ui->label_error,
                      tr("<b><font color=red>Max. number of bodies is reached!</font></b>"));
     emit selection_changed();
@@ -166,3 +167,5 @@ void StandardAdministration::resizeEvent(QResizeEvent *event)
     sizeColumns(ui->tableWidget_standard, 2);
     BodyTypeAdministrationTab::resizeEvent(event);
 }
+
+#include "moc_standardadministration.cpp"

@@ -522,3 +522,5 @@ void FilterDialog::on_pushButton_exit_clicked()
 {
     close();
 }
+
+#include "moc_filterdialog.cpp"

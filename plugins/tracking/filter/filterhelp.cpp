@@ -11,3 +11,5 @@ FilterHelp::~FilterHelp()
 {
     delete ui;
 }
+
+#include "moc_filterhelp.cpp"

@@ -54,3 +54,5 @@ void TrackingSettingBodyAdminModule::aboutToShutdown()
         bodyAdministrationDialog->unregisterMessageReceiver();
     ModuleBase::aboutToShutdown();
 }
+
+#include "moc_trackingmodule.cpp"

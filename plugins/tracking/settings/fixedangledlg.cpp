@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 
 namespace {
 
@@ -54,7 +55,57 @@ void AngleTableWidget::fill(const QList<FixedAngleEntry> &entries)
                 item(r, c)->setForeground(Qt::lightGray);
             }
     }
+    // The table is at least as wide as its titles and cells need, with room
+    // for a vertical scroll bar: the dialog grows rather than cut a name or
+    // an angle.
+    int width = reservedWidth();
+    for (int c = 0; c < columnCount(); ++c)
+        width += neededWidth(c);
+    setMinimumWidth(width);
+    // Rows as high as their cells need once no column is narrower than its
+    // texts (a narrow column wraps them).
+    sizeColumns();
     resizeRowsToContents();
+}
+
+int AngleTableWidget::neededWidth(int column) const
+{
+    return qMax(horizontalHeader()->sectionSizeHint(column), sizeHintForColumn(column));
+}
+
+void AngleTableWidget::sizeColumns()
+{
+    // Equal columns over the width; a column that needs more than its share
+    // gets what it needs, the others share the rest equally.
+    const int columns = columnCount();
+    const int available = width() - reservedWidth();
+    QVector<bool> own(columns, false);
+    int share = 0;
+    for (bool changed = true; changed;) {
+        int rest = available;
+        int shared = columns;
+        for (int c = 0; c < columns; ++c) {
+            if (own.at(c)) {
+                rest -= neededWidth(c);
+                --shared;
+            }
+        }
+        share = shared > 0 ? rest / shared : 0;
+        changed = false;
+        for (int c = 0; c < columns; ++c) {
+            if (!own.at(c) && neededWidth(c) > share) {
+                own[c] = true;
+                changed = true;
+            }
+        }
+    }
+    for (int c = 0; c < columns; ++c)
+        setColumnWidth(c, own.at(c) ? neededWidth(c) : share);
+}
+
+int AngleTableWidget::reservedWidth() const
+{
+    return 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
 }
 
 void AngleTableWidget::click_cell(int row, int column)
@@ -84,7 +135,8 @@ HelpDialog::HelpDialog(QWidget *parent)
     const auto label = [&](const char *name, const QString &text, int row) {
         auto *l = new QLabel(text, this);
         l->setObjectName(QLatin1String(name));
-        grid->addWidget(l, row, 0);
+        // Across both columns: the Exit button's column is not the text's.
+        grid->addWidget(l, row, 0, 1, 2);
         return l;
     };
     const auto picture = [&](const char *name, const char *resource, int row) {
@@ -221,8 +273,7 @@ void FixedAngleDlg::on_pushButton_help_clicked()
 void FixedAngleDlg::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    const int columns = angleTable->columnCount();
-    const int width = angleTable->width() / columns - 2;
-    for (int c = 0; c < columns - 1; ++c)
-        angleTable->setColumnWidth(c, width);
+    angleTable->sizeColumns();
 }
+
+#include "moc_fixedangledlg.cpp"

@@ -37,6 +37,14 @@ class AngleTableWidget : public QTableWidget
 public:
     explicit AngleTableWidget(QWidget *parent = nullptr);
     void fill(const QList<FixedAngleEntry> &entries);
+    // Spreads the table's width over the columns.
+    void sizeColumns();
+
+private:
+    // The width beside the columns: frame and a vertical scroll bar.
+    int reservedWidth() const;
+    // What a column's title and cells need.
+    int neededWidth(int column) const;
 
 private slots:
     void click_cell(int row, int column);

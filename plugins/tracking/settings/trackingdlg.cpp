@@ -361,3 +361,5 @@ void TrackingDlg::writePreferences()
     if (!writeTrackingPreferences(preferencesFolder, preferences, &error))
         postEvent(error);
 }
+
+#include "moc_trackingdlg.cpp"

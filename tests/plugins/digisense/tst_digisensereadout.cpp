@@ -179,15 +179,28 @@ private slots:
             QVERIFY(f.events.texts().first().startsWith("Error ln367: Loading Digisense preferences while parsing " + file
                                                         + " (Line 1, Column"));
         }
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write("<PREFS/>");
-        out.close();
-        {
+        // What a display opened on the file reports; it keeps the built-in
+        // values.
+        const auto reportFor = [&](const QByteArray &content) {
+            if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size())
+                return QStringLiteral("<not written>");
+            out.close();
             Display d(f);
-            QCOMPARE(f.events.texts().last(), "Error ln367: Loading Digisense preferences Error while parsing " + file
-                                                  + " : The file doesn't look like a valid preferences file. Using "
-                                                    "built-in values");
-        }
+            if (!d.widget.useHandCoordinates())
+                return QStringLiteral("<file applied>");
+            return f.events.texts().isEmpty() ? QStringLiteral("<nothing reported>") : f.events.texts().last();
+        };
+        QCOMPARE(reportFor("<PREFS/>"), "Error ln367: Loading Digisense preferences Error while parsing " + file
+                                            + " : The file doesn't look like a valid preferences file. Using "
+                                              "built-in values");
+        // Files no parser should take whole: the shared preference file
+        // limits, in the display's own texts.
+        QCOMPARE(reportFor("<MILVOR>" + QByteArray("<a>").repeated(80000)),
+                 "Error ln367: Loading Digisense preferences while parsing " + file
+                     + " (Line 1, Column 56) :\nelements are nested deeper than 16 levels. Using built-in values");
+        QCOMPARE(reportFor("<MILVOR><COORDINATE_SYSTEM ROOM=\"true\"/>" + QByteArray(300 * 1024, ' ') + "</MILVOR>"),
+                 "Error ln367: Loading Digisense preferences. File " + file
+                     + " cannot be opened for reading. Using built-in values");
         // A folder in the file's place cannot be read as a file.
         QVERIFY(QFile::remove(file));
         QVERIFY(QDir().mkpath(file));

@@ -227,6 +227,20 @@ private slots:
         QCOMPARE(child<QLabel>(d.get(), "label_max_error")->text(), QString());
         QCOMPARE(view->currentIndex().row(), 0);
     }
+
+    // Hands go on the wire as "b%02d": a larger count is a failed read, shown
+    // as none and never written back.
+    void numberOfHandsBeyondTheWireIsAFailedRead()
+    {
+        DigisenseFixture f;
+        f.sim.setParameter("digisense max_number_of_hands", "99");
+        f.sim.setParameter("digisense number_of_hands", "100");
+        QVERIFY(f.start());
+        auto d = f.openDialog();
+        QCOMPARE(child<QSpinBox>(d.get(), "spinBox_numberOfHands")->value(), 0);
+        QVERIFY(f.events.texts().contains("Error ln672: Unable to get info number of hands"));
+        QVERIFY(f.commands("milvor2 set digisense number_of_hands").isEmpty());
+    }
 };
 
 MILVOR2_TEST_MAIN(TestDigisenseTables)

@@ -73,7 +73,8 @@ private slots:
         QTest::newRow("configurations") << "3 config" << false << 3;
         QTest::newRow("no number") << "x hand_geo" << true << 0;
         QTest::newRow("negative") << "-1 hand_geo" << false << -1;
-        QTest::newRow("too many") << "1000 hand_geo" << false << 1000;
+        QTest::newRow("most") << "1000 hand_geo" << true << 1000;
+        QTest::newRow("too many") << "1001 hand_geo" << false << 1001;
         QTest::newRow("empty") << "" << false << 0;
     }
     void importList()
@@ -222,10 +223,6 @@ private slots:
         QVERIFY(!back.roomCoordinates);
         QCOMPARE(line, 2);
         QVERIFY(!message.isEmpty());
-        QByteArray deep = "<MILVOR>";
-        for (int i = 0; i < 20; ++i)
-            deep += "<a>";
-        QCOMPARE(HandLines::parsePreferences(deep, &back, &line, &column, &message), HandLines::NotWellFormed);
     }
 
     void checkboxLooks()

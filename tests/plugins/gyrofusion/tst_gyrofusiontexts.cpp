@@ -11,23 +11,6 @@ class TestGyrofusionTexts : public QObject
     Q_OBJECT
 
 private slots:
-    void countsAreBoundedToTheWireNumbering_data()
-    {
-        QTest::addColumn<int>("count");
-        QTest::addColumn<bool>("usable");
-        QTest::newRow("negative") << -1 << false;
-        QTest::newRow("none") << 0 << true;
-        QTest::newRow("last wire number") << 99 << true;
-        QTest::newRow("past the wire numbering") << 100 << false;
-        QTest::newRow("hostile") << std::numeric_limits<int>::max() << false;
-    }
-    void countsAreBoundedToTheWireNumbering()
-    {
-        QFETCH(int, count);
-        QFETCH(bool, usable);
-        QCOMPARE(GyroText::isCountInRange(count), usable);
-    }
-
     void idsSerialsAndPlaces()
     {
         QCOMPARE(GyroText::displaySerial("0x5476 0x0021 '0001'"), QString("0001"));

@@ -47,6 +47,18 @@ private slots:
         QCOMPARE(error.line, 2);
         QVERIFY(!error.message.isEmpty());
         QCOMPARE(MoxUpdateTexts::parsePreferences("<OTHER/>", &show, &error), MoxUpdateTexts::WrongRoot);
+        // Files no parser should take whole: the shared preference file
+        // limits.
+        QCOMPARE(MoxUpdateTexts::parsePreferences("<MILVOR>" + QByteArray("<a>").repeated(80000), &show, &error),
+                 MoxUpdateTexts::Malformed);
+        QCOMPARE(error.message, QString("elements are nested deeper than 16 levels"));
+        QCOMPARE(error.line, 1);
+        QCOMPARE(MoxUpdateTexts::parsePreferences("<MILVOR><WHATISNEW SHOW_AT_START=\"true\"/>" + QByteArray(300 * 1024, ' ')
+                                                      + "</MILVOR>",
+                                                  &show, &error),
+                 MoxUpdateTexts::Malformed);
+        QCOMPARE(error.message, QString("the file is larger than 262144 bytes"));
+        QVERIFY(!show);
     }
 
     void constraints()

@@ -192,6 +192,30 @@ private slots:
         QCOMPARE(tst_moxwizardflow::readFile(info), golden);
     }
 
+    // Hardware items are numbered "h%d", not with two digits: an item past
+    // h99 is still compared and listed.
+    void hardwareItemsPastH99AreRead()
+    {
+        WizardFixture f;
+        QVERIFY(f.startWithUpdate());
+        tst_moxwizardflow::writeFile(f.program.path() + "/config/update-constrains.xml",
+            "<MILVOR><TRACKBOX_HARDWARE_SPECIFICATION><CPU_NAME>Neutral Cpu 2</CPU_NAME>"
+            "</TRACKBOX_HARDWARE_SPECIFICATION></MILVOR>");
+        f.sim.setParameter("system extra number_of_hardware", "100");
+        for (int i = 1; i < 100; ++i)
+            f.sim.setParameter(QString("system extra hardware h%1").arg(i), "cpu_cores \"4\"");
+        f.sim.setParameter("system extra hardware h100", "cpu_name \"Neutral Cpu 2\"");
+        f.openWizard();
+        f.answerer.then(f.boxStep("OK"));
+        f.wizard->next();
+        QCOMPARE(f.boxes.size(), 1);
+        QVERIFY(f.boxes.first().contains("incompatible hardware"));
+        const QList<QByteArray> lines = tst_moxwizardflow::readFile(f.program.path() + "/hardware_info.txt").split('\n');
+        QCOMPARE(lines.count("CPU cores                     | 4"), 99);
+        QVERIFY(lines.contains("CPU name                      | Neutral Cpu 2"));
+        QCOMPARE(lines.mid(lines.size() - 3), QList<QByteArray>({"The incompatible hardware:", "cpu_name Neutral Cpu 2", ""}));
+    }
+
     void oldProtocolAsksNoHardware()
     {
         WizardFixture f;

@@ -145,7 +145,9 @@ private slots:
     {
         QDialog owner;
         TableWidget t(nullptr, &owner);
+        // Without setupHeaders(): the table holds its point all the same.
         t.addPoint(1, 2, 3);
+        QCOMPARE(tst_tablewidget::row(t, 0), QStringList({"1", "1.00", "2.00", "3.00", ""}));
         tst_tablewidget::chosenName = "/proc/no such folder/points.txt";
         ModalAnswerer answerer;
         answerer.then(answerer.box("OK"));

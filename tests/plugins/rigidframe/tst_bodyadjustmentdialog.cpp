@@ -4,6 +4,7 @@
 #include "modalanswerer.h"
 #include "recording.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -743,15 +744,24 @@ private slots:
         QCOMPARE(rig.d->usesOldFormat(), kind == "6df");
     }
 
+    // Every text of both tabs shows whole with a body loaded; the picture is
+    // of the first tab.
     void screenshotWithBodyLoaded()
     {
         BodyAdjustRig rig;
         QVERIFY(rig.start());
         ModalAnswerer a;
         QImage picture;
+        QStringList clipped;
         runOpen(rig, a, [&] {
             rig.d->form.body_name->setCurrentIndex(rig.indexOf("standard|3|calibrated|tt_std"));
             QTest::qWait(200);
+            QTabWidget *tabs = rig.d->form.tabWidget;
+            for (int tab = tabs->count() - 1; tab >= 0; --tab) {
+                tabs->setCurrentIndex(tab);
+                for (const QString &text : clippedTexts(rig.d.get()))
+                    clipped << tabs->tabText(tab) + ": " + text;
+            }
             picture = rig.d->grab().toImage();
             QPainter painter(&picture);
             const QPoint at = rig.d->canvas()->mapTo(rig.d.get(), QPoint(0, 0));
@@ -759,6 +769,7 @@ private slots:
             painter.end();
             rig.d->form.cancel_button->click();
         });
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
         QVERIFY(!picture.isNull());
         const QString path = qEnvironmentVariable("BODYADJUST_SCREENSHOT");
         if (!path.isEmpty()) {

@@ -2,7 +2,9 @@
 #include "bodytable.h"
 #include "mathprint.h"
 #include "setaxisdialog.h"
+#include "helpdialog.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -118,7 +120,10 @@ private slots:
         QCOMPARE(dialog.axisToPreserveComboBox->currentText(), QString("Y"));
         QCOMPARE(dialog.axisToCalculateComboBox->currentText(), QString("Z"));
         QVERIFY(!dialog.axisToCalculateComboBox->isEnabled());
-        QCOMPARE(dialog.size(), QSize(250, 180));
+        // 250 x 180, or larger where the texts need it; never resized.
+        QCOMPARE(dialog.size().expandedTo(QSize(250, 180)), dialog.size());
+        QCOMPARE(dialog.minimumSize(), dialog.size());
+        QCOMPARE(dialog.maximumSize(), dialog.size());
 
         // OK at once.
         dialog.show();
@@ -174,6 +179,21 @@ private slots:
         if (emitted) {
             QCOMPARE(spy.at(0).at(0).toString(), QString("BodyAdministrationModule"));
             QTEST(spy.at(0).at(1).toString(), "request");
+        }
+    }
+
+    // Every text of the set-axis dialog and of the view's help shows whole.
+    void textsShownWhole()
+    {
+        SetAxisDialog axis;
+        HelpDialog help;
+        for (QDialog *dialog : {static_cast<QDialog *>(&axis), static_cast<QDialog *>(&help)}) {
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            const QStringList clipped = clippedTexts(dialog);
+            QVERIFY(saveScreenshot(dialog, dialog == &axis ? "bodyadjustmentsetaxis" : "bodyadjustmenthelp"));
+            QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+            dialog->close();
         }
     }
 };

@@ -386,9 +386,15 @@ private slots:
         tst_servicedialog::DialogFixture f("<MILVOR><LOG_FILE NAME=\"/x\" MAX_SIZE=\"5\"></MILVOR>");
         QVERIFY(f.connect());
         f.dialog.reset(new ServiceModuleDlg(f.io.get(), &f.window, &f.versions, QStringLiteral("v1.3.16")));
-        QTRY_COMPARE(f.texts().size(), 1);
-        QVERIFY(f.texts().first().startsWith("Error: Loading service preferences while parsing "
-                                             + tst_servicedialog::preferencesFile() + " (Line 1, Column "));
+        // The preferences' error is what counts here, once; anything else the
+        // start-up reported (the firewall unlock comes first) shows in a failure.
+        const QString prefix = "Error: Loading service preferences while parsing " + tst_servicedialog::preferencesFile()
+            + " (Line 1, Column ";
+        const auto reported = [&] {
+            return f.texts().filter(QRegularExpression("^" + QRegularExpression::escape(prefix))).size();
+        };
+        QTRY_VERIFY2(reported() >= 1, qPrintable(f.texts().join('|')));
+        QVERIFY2(reported() == 1, qPrintable(f.texts().join('|')));
         QCOMPARE(child<QLineEdit>(f.dialog.get(), "lineEdit_filename")->text(), QString());
         QCOMPARE(child<QSpinBox>(f.dialog.get(), "spinBox_logFileSize")->value(), 200);
     }

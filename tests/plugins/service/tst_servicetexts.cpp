@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "preferencefile.h"
 #include "servicetexts.h"
 
 #include <QFile>
@@ -171,9 +172,13 @@ private slots:
             << "Error: Loading service preferences while parsing %1 : The file doesn't look like a valid "
                "preferences file. Using built-in values";
         QTest::newRow("too large")
-            << "<MILVOR>" + QByteArray(ServiceTexts::MaxPreferencesBytes, ' ') + "</MILVOR>"
+            << "<MILVOR>" + QByteArray(PreferenceFile::MaxBytes, ' ') + "</MILVOR>"
             << "Error: Loading service preferences while parsing %1 : The file doesn't look like a valid "
                "preferences file. Using built-in values";
+        QTest::newRow("too deep")
+            << "<MILVOR>" + QByteArray("<a>").repeated(80000)
+            << "Error: Loading service preferences while parsing %1 (Line 1, Column 56) :\nelements are nested "
+               "deeper than 16 levels. Using built-in values";
         QTest::newRow("unreadable") << QByteArray("folder")
                                     << "Error: Loading service preferences. File %1 cannot be opened for reading. "
                                        "Using built-in values";

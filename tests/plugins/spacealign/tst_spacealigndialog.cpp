@@ -33,6 +33,17 @@
 
 namespace tst_spacealigndialog {
 
+// Pixels brighter than the background, on every second row and column.
+int litPixels(const QImage &image)
+{
+    int lit = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            if (qGray(image.pixel(x, y)) > 40)
+                ++lit;
+    return lit;
+}
+
 struct Rig
 {
     SimConnection c;
@@ -463,8 +474,8 @@ private slots:
             AbcGLCanvas *view = rig.d->fineTab()->view();
             QSignalSpy undo(view, &AbcGLCanvas::canUndo);
             QTRY_VERIFY(view->isVisible());
-            QTest::qWait(100);
-            before = view->grabFrameBuffer();
+            // The first frame comes when the context is up, later on a loaded machine.
+            QTRY_VERIFY_WITH_TIMEOUT(tst_spacealigndialog::litPixels(before = view->grabFrameBuffer()) > 50, 10000);
             QSignalSpy redo(view, &AbcGLCanvas::canRedo);
             view->saveCurrentRoom(); // an untouched pose: nothing to confirm
             untouchedSignals = undo.count() + redo.count();
@@ -475,8 +486,7 @@ private slots:
             afterUndo = {undo.last().at(0).toBool(), redo.last().at(0).toBool()};
             view->redoRoom();
             afterRedo = {undo.last().at(0).toBool(), redo.last().at(0).toBool()};
-            QTest::qWait(100);
-            after = view->grabFrameBuffer();
+            QTRY_VERIFY_WITH_TIMEOUT((after = view->grabFrameBuffer()) != before, 10000);
             const QString path = qEnvironmentVariable("SPACEALIGN_SCREENSHOT");
             if (!path.isEmpty() && QDir().mkpath(QFileInfo(path).absolutePath()))
                 rig.d->grab().save(path);
@@ -485,14 +495,9 @@ private slots:
         QVERIFY(canUndo);
         QCOMPARE(afterUndo, QList<bool>({false, true}));
         QCOMPARE(afterRedo, QList<bool>({true, false}));
-        QVERIFY(!before.isNull());
-        int lit = 0;
-        for (int y = 0; y < before.height(); y += 2)
-            for (int x = 0; x < before.width(); x += 2)
-                if (qGray(before.pixel(x, y)) > 40)
-                    ++lit;
+        const int lit = tst_spacealigndialog::litPixels(before);
         QVERIFY2(lit > 50, qPrintable(QString::number(lit)));
-        QVERIFY(before != after);
+        QVERIFY(!after.isNull() && before != after);
     }
 };
 

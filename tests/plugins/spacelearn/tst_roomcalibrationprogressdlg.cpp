@@ -4,6 +4,7 @@
 #include "spacelearnmessagereceiver.h"
 #include "spacelearntestkit.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -187,6 +188,50 @@ private slots:
         QVERIFY2(seen.indexOf(QString(), shownAt) > shownAt, qPrintable(seen.join(" | ")));
         QCOMPARE(info->text(), QString("calculating..."));
         QVERIFY(!warning->isVisibleTo(&dlg));
+    }
+
+    // Every text shows whole while the run shows its warning and remaining
+    // time: with the camera grid (7 and 60 cameras) and, before protocol
+    // 1.11, with the name frame.
+    void textsShownWhole_data()
+    {
+        QTest::addColumn<int>("protocolMinor");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("7 cameras") << 12 << 7 << "roomcalibrationprogress";
+        QTest::newRow("60 cameras") << 12 << 60 << "roomcalibrationprogress-60";
+        QTest::newRow("1.10") << 10 << 3 << "roomcalibrationprogress-1.10";
+    }
+    void textsShownWhole()
+    {
+        QFETCH(int, protocolMinor);
+        QFETCH(int, count);
+        QFETCH(QString, name);
+        CalibrationProgressDlg::setWarningDelayMs(100);
+        SimCalibrationType room = quickRoomRun(3000);
+        room.steps[0].stallAt = 0.3;
+        room.steps[0].stallMs = 60000;
+        Fixture f;
+        QVERIFY(f.start(cameras(count), room));
+        BackendVersions v = versions(protocolMinor);
+        CalibrationProgressDlg dlg(f.io.get(), nullptr, &v, false);
+        auto warning = child<QLabel>(&dlg, "label_warning");
+        auto remaining = child<QLabel>(&dlg, "label_remaining_time");
+        QStringList clipped;
+        bool saved = false;
+        Operator op;
+        op.then([&](QWidget *modal) {
+            if (modal != &dlg || !warning->isVisible() || warning->text().isEmpty() || remaining->text().isEmpty())
+                return false;
+            clipped = clippedTexts(&dlg);
+            saved = saveScreenshot(&dlg, name);
+            dlg.reject();
+            return true;
+        });
+        dlg.runCalibration("room");
+        QVERIFY(op.done());
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saved);
     }
 
     // The pause before step 1 is counted down first; cancelling it starts

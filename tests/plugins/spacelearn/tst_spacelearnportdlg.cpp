@@ -1,6 +1,7 @@
 #include "spacelearnportdlg.h"
 #include "spacelearntestkit.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -245,6 +246,37 @@ private slots:
         QCOMPARE(error, QString("<b><font color=red>Active configuration has no valid room calibration!</font></b>"));
         QCOMPARE(f.events.texts().contains(event), !event.isEmpty());
         QVERIFY(!f.commands().contains("milvor2 get tracking room c03"));
+    }
+
+    // Every text shows whole, with the transfer offered and with the red
+    // line of a calibration that cannot be transferred.
+    void textsShownWhole_data()
+    {
+        QTest::addColumn<bool>("calibrated");
+        QTest::newRow("transfer offered") << true;
+        QTest::newRow("no valid calibration") << false;
+    }
+    void textsShownWhole()
+    {
+        QFETCH(bool, calibrated);
+        Fixture f;
+        QVERIFY(f.start(fiveTargets()));
+        if (!calibrated)
+            f.sim.overrideReply("milvor2 get tracking room c02", "milvor2 set tracking room c02 none");
+        SpacelearnPortDlg dlg(nullptr, f.io.get());
+        QStringList clipped;
+        bool saved = false;
+        Operator op;
+        op.then([&](QWidget *modal) {
+            if (modal != &dlg)
+                return false;
+            clipped = clippedTexts(&dlg);
+            saved = saveScreenshot(&dlg, calibrated ? "roomcalibrationtransfer" : "roomcalibrationtransfer-invalid");
+            return Operator::press(modal, "Exit");
+        });
+        dlg.update_and_exec();
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saved);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "busnames.h"
 #include "modalanswerer.h"
 #include "testmain.h"
+#include "textfit.h"
 #include "trackingtesthelpers.h"
 
 #include <QComboBox>
@@ -393,6 +394,73 @@ private slots:
         f.dialog->update_and_exec();
         QCOMPARE(f.answerer.pending(), 0);
         QCOMPARE(shown, QString("body3 (standard body 03)"));
+    }
+
+    // Every text of every page shows whole: with bodies of every kind and
+    // state in the tables (a sensor body shows the sensor columns, a hovrik
+    // of the multi-user mode its head table) and the red notices of full
+    // tables; and with the notices of body types not available.
+    void textsShownWhole_data()
+    {
+        QTest::addColumn<bool>("available");
+        QTest::newRow("every type, at the maxima") << true;
+        QTest::newRow("hands and vidavododiv odavs not available") << false;
+    }
+    void textsShownWhole()
+    {
+        QFETCH(bool, available);
+        DialogFixture f;
+        f.setProtocol(1, 21);
+        SimTrackedBody hybrid = trackedBody("hybrid wand");
+        hybrid.extras.inertialSensor = "oxa imu3 '00B4417A'";
+        hybrid.extras.filterEnabled = true;
+        hybrid.extras.filterPreset = "preset6d_hybrid_custom";
+        hybrid.extras.filterPrediction = 0.02;
+        hybrid.extras.filterMode = "mode6d_hybrid_target";
+        SimTrackedBody library = trackedBody("library body");
+        library.extras.targetLibrary = "lib_wand";
+        library.extras.recalibrated = true;
+        setInertialSensor(f.sim, {"oxa imu3 '00B4417A'", "IMU-3", true, true, "calibrated"});
+        setTrackedBodies(f.sim, "standard", {hybrid, library, trackedBody("glasses"), trackedBody("", false)});
+        f.sim.setParameter("standard max_number_of_bodies", "4");
+        SimTrackedBody radio = trackedBody(QString());
+        radio.extras.hovrikDevice = "radio oxa hv2 123";
+        SimTrackedBody wired = trackedBody(QString(), false);
+        wired.extras.hovrikDevice = "hovrik1 com12";
+        setDeviceModelDescription(f.sim, "oxa", "hv2", "Hovrik 2");
+        setTrackedBodies(f.sim, "hovrik", {radio, wired});
+        f.sim.setParameter("hovrik max_number_of_devices", "2");
+        setMultiUser(f.sim, {true, true, true, true});
+        setTrackedBodies(f.sim, "multiuserhovrik_head", {trackedBody("head"), trackedBody("", false)});
+        setTrackedBodies(f.sim, "digisense",
+                         {trackedBody("left hand"), trackedBody("right hand", false), trackedBody("third hand"),
+                          trackedBody("fourth hand")});
+        SimTrackedBody tool = trackedBody("pointer");
+        tool.extras.toolReference = "b02";
+        setTrackedBodies(f.sim, "probekit", {tool, trackedBody("stylus", false)});
+        setTrackedBodies(f.sim, "probekit_reference", {trackedBody("table"), trackedBody("arm")});
+        setProbekitBodyLimit(f.sim, 4, 2);
+        if (!available) {
+            f.sim.setParameter("digisense available", "no");
+            f.sim.setParameter("probekit available", "no");
+        }
+        QVERIFY(f.open());
+        f.announcePlugins();
+        QStringList clipped;
+        QStringList saved;
+        runShown(f.answerer, *f.dialog, [&] { return f.dialog->update_and_exec(); }, [&] {
+            for (int page = 0; page < f.tabs()->count(); ++page) {
+                f.tabs()->setCurrentIndex(page);
+                for (const QString &text : clippedTexts(f.dialog.get()))
+                    clipped << f.tabs()->tabText(page) + ": " + text;
+                const QString name =
+                    QStringLiteral("bodyadministration-%1%2").arg(page + 1).arg(available ? "" : "-unavailable");
+                if (saveScreenshot(f.dialog.get(), name))
+                    saved << name;
+            }
+        });
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QCOMPARE(saved.size(), 4);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "fixedangledlg.h"
 #include "modalanswerer.h"
 #include "testmain.h"
+#include "textfit.h"
 #include "trackingtesthelpers.h"
 
 #include <QPushButton>
@@ -82,6 +83,34 @@ private slots:
         });
         QCOMPARE(f.commandsWith("milvor2 set"), QStringList());
         QCOMPARE(f.commands().first(), QString("milvor2 get body number_of_bodies standard"));
+    }
+
+    // Every text of the dialog and its help page shows whole, the widest
+    // angles of the allowed range and a long name among them.
+    void textsShownWhole()
+    {
+        AnglesFixture f;
+        setTrackedBodies(f.sim, "standard",
+                         {angled("wand", "yes -19.75 no 0.000000 yes -19.25"),
+                          angled("cylinder of the left arm", "no 1 yes 2 no 3", true, "tt_other"),
+                          angled("loose", "yes 4 yes 4 yes 4", false), angled("pen", "yes 0.045", true, "tt_2x5dof_cyl")});
+        QVERIFY(f.open());
+        QStringList clipped;
+        bool saved = false;
+        f.run([&] {
+            clipped = clippedTexts(f.dialog.get());
+            saved = saveScreenshot(f.dialog.get(), "fixedangles");
+            f.press("pushButton_cancel");
+        });
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saved);
+
+        HelpDialog help;
+        help.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        clipped = clippedTexts(&help);
+        QVERIFY(saveScreenshot(&help, "fixedangleshelp"));
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
     }
 
     void typedValuesAreChecked_data()

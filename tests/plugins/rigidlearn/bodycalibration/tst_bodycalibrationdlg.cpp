@@ -4,7 +4,9 @@
 #include "rigidlearnmessagereceiver.h"
 #include "targetlibrary.h"
 #include "testmain.h"
+#include "textfit.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -255,6 +257,55 @@ private slots:
         });
         dlg.update_and_exec();
         QCOMPARE(pages, QList<int>({1, 0, 1, 0}));
+    }
+
+    // Every text of both pages shows whole: as the menu opens the dialog
+    // (the library showing a group of targets), with re-calibration chosen (its text page), without tracking (the red
+    // notice) and on a controller without the target library (its notice).
+    void textsShownWhole_data()
+    {
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<bool>("tracking");
+        QTest::addColumn<bool>("recalibration");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("opened from the menu") << 12 << true << false << "bodycalibration";
+        QTest::newRow("re-calibration") << 12 << true << true << "bodycalibration-recalibration";
+        QTest::newRow("tracking not available") << 12 << false << false << "bodycalibration-notracking";
+        QTest::newRow("no target library") << 10 << true << false << "bodycalibration-nolibrary";
+    }
+    void textsShownWhole()
+    {
+        QFETCH(int, minor);
+        QFETCH(bool, tracking);
+        QFETCH(bool, recalibration);
+        QFETCH(QString, name);
+        RigidlearnFixture f;
+        QVERIFY(f.connect());
+        f.setProtocol(1, minor);
+        threeBodies(f);
+        if (!tracking)
+            f.sim.setParameter("tracking available", "no");
+        BodyCalibrationDlg dlg(f.io.get(), &f.mainWindow, &f.versions);
+        QStringList clipped;
+        QStringList saved;
+        openAndClose(dlg, [&] {
+            auto *tabs = dlg.findChild<QTabWidget *>("tabWidget");
+            if (recalibration)
+                dlg.customPage()->findChild<QCheckBox *>("cb_recalibration")->click();
+            // A group with rows, a calibrated target among them.
+            auto *groups = dlg.targetLibraryPage()->findChild<QComboBox *>("comboBox_group");
+            groups->setCurrentIndex(groups->findText("Standard targets"));
+            const QStringList pages = {"library", "custom"};
+            for (int page = 0; page < tabs->count(); ++page) {
+                tabs->setCurrentIndex(page);
+                for (const QString &text : clippedTexts(&dlg))
+                    clipped << tabs->tabText(page) + ": " + text;
+                if (saveScreenshot(&dlg, name + '-' + pages.value(page)))
+                    saved << pages.value(page);
+            }
+        });
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QCOMPARE(saved.size(), 2);
     }
 
     void receiverPassesEveryOpenRequest_data()

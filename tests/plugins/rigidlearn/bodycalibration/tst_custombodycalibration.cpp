@@ -3,6 +3,7 @@
 #include "custombodycalibration.h"
 #include "rigidlearnfixture.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -204,6 +205,34 @@ private slots:
         QCOMPARE(logText(), logBefore);
         QVERIFY(p.f.eventTexts().contains("calibration discarded"));
         QVERIFY(!p.f.eventTexts().contains("calibration applied"));
+    }
+
+    // Every text of the progress dialog shows whole while it counts the
+    // detected markers of the new body.
+    void progressShownWhole()
+    {
+        Page p;
+        QVERIFY(p.open());
+        ModalScript script;
+        QStringList clipped;
+        bool saved = false;
+        QTimer watch;
+        script.then([&](QWidget *progress) {
+                  QPointer<QWidget> dialog(progress);
+                  QObject::connect(&watch, &QTimer::timeout, [&, dialog] {
+                      if (!dialog || saved
+                          || !dialog->findChild<QLabel *>("label_info")->text().contains("detected markers"))
+                          return;
+                      clipped = clippedTexts(dialog);
+                      saved = saveScreenshot(dialog, "bodycalibrationprogress");
+                  });
+                  watch.start(5);
+              })
+            .then(ModalScript::press("pushButton_3"));
+        p.child<QPushButton>("pb_calibrate")->click();
+        watch.stop();
+        QVERIFY(saved);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
     }
 
     // Only a plain "milvor2 ok" is an accepted calibration; the log entry and

@@ -2,6 +2,7 @@
 #include "bodyloaddlg.h"
 #include "bodytesthelpers.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QBrush>
 #include <QLabel>
@@ -424,6 +425,33 @@ private slots:
             QVERIFY2(!c.contains("standard b01"), qPrintable(c));
         QCOMPARE(dlg.lastLoadedBody(), QStringLiteral("Standard B03"));
         QVERIFY(script.unexpected().isEmpty());
+    }
+
+    // Every text shows whole with files of every kind in the table.
+    void textsShownWhole()
+    {
+        BodyFixture f;
+        QVERIFY(f.connect());
+        QTemporaryDir dir;
+        BodyLoadDlg dlg;
+        dlg.setIOManager(f.io.get());
+        dlg.setBackendVersions(&f.versions);
+        for (const char *id : {"standard b01", "standard b02", "standard b03"})
+            dlg.addFileName(id);
+        dlg.setBodyFiles({copyAs(dir, "attr_all.txt", "standard b01.txt"),
+                          copyAs(dir, "native_count_letters.txt", "standard b02.txt"),
+                          copyAs(dir, "load_mixed.txt", "Standard B03.txt"), copyAs(dir, "script_plain.txt", "xyz.txt")});
+        QStringList clipped;
+        bool saved = false;
+        ModalScript script;
+        script.then([&](QWidget *d) {
+            clipped = clippedTexts(d);
+            saved = saveScreenshot(d, "bodyload");
+            ModalScript::pressButton(d, "pushButton_exit");
+        });
+        dlg.showFiles();
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saved);
     }
 
     void noValidFileLeavesLoadDisabled()

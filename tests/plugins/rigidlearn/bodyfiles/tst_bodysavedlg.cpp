@@ -3,6 +3,7 @@
 #include "bodysavedlg.h"
 #include "bodytesthelpers.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -369,6 +370,42 @@ private slots:
         QCOMPARE(enabled, QStringLiteral("exit"));
         QVERIFY(!listEnabled);
         QVERIFY(!labelEnabled);
+    }
+
+    // Every text shows whole, with calibrated bodies listed and with the
+    // red notice when there is none.
+    void textsShownWhole_data()
+    {
+        QTest::addColumn<bool>("calibrated");
+        QTest::newRow("bodies listed") << true;
+        QTest::newRow("no calibrated body") << false;
+    }
+    void textsShownWhole()
+    {
+        QFETCH(bool, calibrated);
+        BodyFixture f;
+        QVERIFY(f.connect());
+        installAll(f);
+        BodySaveDlg dlg;
+        dlg.setIOManager(f.io.get());
+        dlg.setBackendVersions(&f.versions);
+        if (calibrated) {
+            dlg.setSelectedLabel("Head (Standard 02)");
+        } else {
+            f.sim.setParameter("body calibrated probekit b05", "no");
+            dlg.setTypeFilter("probekit");
+        }
+        QStringList clipped;
+        bool saved = false;
+        ModalScript script;
+        script.then([&](QWidget *d) {
+            clipped = clippedTexts(d);
+            saved = saveScreenshot(d, calibrated ? "bodysave" : "bodysave-none");
+            ModalScript::pressButton(d, "pushButton_exit");
+        });
+        dlg.showBodies();
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saved);
     }
 
     void savesOneBody_data()

@@ -6,7 +6,9 @@
 #include "simconnection.h"
 #include "testmain.h"
 #include "testvalues.h"
+#include "textfit.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLCDNumber>
 #include <QLabel>
@@ -286,6 +288,51 @@ private slots:
         QCOMPARE(progress.last().at(0).toDouble(), 1.0);
         QCOMPARE(child<QProgressBar>(dlg, "progressBar_overall")->value(), 100);
         QVERIFY(f.boxes.boxes().isEmpty());
+    }
+
+    // Every text shows whole while a run shows its progress and remaining
+    // time, and in the countdown it opens: a one-step run, a two-step run
+    // with the step parts and the countdown between the steps, and a
+    // step-controlled run with the countdown before it starts.
+    void textsShownWhole_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("countdown");
+        QTest::newRow("one step") << "body" << false;
+        QTest::newRow("two steps") << "probekit" << true;
+        QTest::newRow("step control") << "digisense" << true;
+    }
+
+    void textsShownWhole()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, countdown);
+        Fixture f;
+        QVERIFY(f.start({type == "body" ? bodyCalibration() : type == "probekit" ? tipCalibration() : fingerCalibration()}));
+        CalibrationProgressDlg dlg(f.io.get(), nullptr, &f.versions, type == "digisense");
+        Operator op(f.sim, dlg);
+        QStringList clipped;
+        QStringList saved;
+        op.countdownAnswer = [&](int index) {
+            QWidget *shown = QApplication::activeModalWidget();
+            if (index == 0 && shown) {
+                clipped << clippedTexts(shown);
+                if (saveScreenshot(shown, "calibrationprogress-" + type + "-countdown"))
+                    saved << "countdown";
+            }
+            return QString("Start now");
+        };
+        op.onProgress = [&](CalibrationProgressDlg &d) {
+            if (saved.contains("progress") || child<QLabel>(d, "label_remaining_time")->text().isEmpty())
+                return;
+            clipped << clippedTexts(&d);
+            if (saveScreenshot(&d, "calibrationprogress-" + type))
+                saved << "progress";
+        };
+        QCOMPARE(dlg.runCalibration(type.toLatin1().constData()), 1);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saved.contains("progress"));
+        QCOMPARE(saved.contains("countdown"), countdown);
     }
 
     void remainingTimeFromProtocol1_4_data()

@@ -1,5 +1,6 @@
 #include "countdowndlg.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QElapsedTimer>
 #include <QLCDNumber>
@@ -115,6 +116,24 @@ private slots:
         });
         QCOMPARE(r, result);
         QCOMPARE(shown(dlg), 5);
+    }
+
+    // Every text shows whole while the countdown runs, as the calibration
+    // runs show it (without a message).
+    void textsShownWhole()
+    {
+        CountdownDlg::setTickIntervalMs(3600 * 1000);
+        CountdownDlg dlg;
+        dlg.startCountdown(QString(), 5);
+        QStringList clipped;
+        bool saved = false;
+        execWith(dlg, [&](CountdownDlg &d) {
+            clipped = clippedTexts(&d);
+            saved = saveScreenshot(&d, "countdown");
+            d.reject();
+        });
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saved);
     }
 };
 
