@@ -23,6 +23,15 @@
 
 namespace hostilevalues {
 
+// The longest the event loop may stand still. A loop driven by a hostile
+// count runs far longer; the sanitizer build runs the program's own work
+// (the docks laid out anew, a dialog built) about three times slower.
+#ifdef __SANITIZE_ADDRESS__
+const qint64 LongestGapMs = 3000;
+#else
+const qint64 LongestGapMs = 1000;
+#endif
+
 // Measures the longest time the event loop went without turning.
 class Heartbeat : public QObject
 {
@@ -165,7 +174,7 @@ private slots:
         QTest::qWait(100);
 
         heartbeat.setActivity("report");
-        QVERIFY2(heartbeat.longestGapMs() < 1000,
+        QVERIFY2(heartbeat.longestGapMs() < hostilevalues::LongestGapMs,
                  qPrintable(QString("%1 ms after %2").arg(heartbeat.longestGapMs()).arg(heartbeat.longestAfter())));
 
         // The report blocks the window until it is written, by design: it
