@@ -2,7 +2,12 @@
 #define MILVOR2_TESTMAIN_H
 
 #include <QApplication>
+// moc reads every header a test file includes; it needs nothing of Qt Test's
+// (all of Qt Core behind it), and skipping it makes moc's run on a test file
+// several times shorter.
+#ifndef Q_MOC_RUN
 #include <QtTest>
+#endif
 
 #include "numericlocale.h"
 

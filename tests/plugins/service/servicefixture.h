@@ -4,7 +4,10 @@
 // A simulated controller with its log sender (simservice.h) on a free
 // loopback address and a log port of the test's own, and a connection to it.
 // Every test file of this folder takes its own log port: the firewall unlock
-// listens on every local address at the log port.
+// listens on every local address at the log port. The ports lie below the
+// range the system hands out to outgoing connections (32768 and up): the
+// suite leaves a thousand or more of those waiting to close, any of which
+// would make that listen fail.
 
 #include "simconnection.h"
 #include "simservice.h"

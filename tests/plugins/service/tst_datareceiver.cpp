@@ -12,8 +12,8 @@
 // how it stops.
 namespace tst_datareceiver {
 
-const quint16 Port = 47171;
-const quint16 HeldPort = 47179;
+const quint16 Port = 31171;
+const quint16 HeldPort = 31179;
 const char Version[] = "v2.14.1";
 
 // A connection that knows no controller address, as the UDP query one.
@@ -147,7 +147,7 @@ private slots:
         QTest::addColumn<QString>("refused");
         QTest::addColumn<QStringList>("unlockTexts");
         QTest::addColumn<QStringList>("connectTexts");
-        QTest::newRow("old controller") << 4 << "47171" << ""
+        QTest::newRow("old controller") << 4 << "31171" << ""
                                         << QStringList{"Service - unlock firewall: Old version of Controller"}
                                         << QStringList{"Service: Unable to establish TCP connection. Old version of Controller"};
         QTest::newRow("port none")
@@ -155,16 +155,16 @@ private slots:
             << QStringList{"Service - unlock firewall: Cannot retrieve port number from log output sender"}
             << QStringList{"Service: Cannot retrieve port number from log output sender"};
         QTest::newRow("port no number")
-            << 12 << "47171x" << ""
+            << 12 << "31171x" << ""
             << QStringList{"Service - unlock firewall: Cannot change retrieved port number from log output sender"}
             << QStringList{"Service: Cannot change retrieved port number from log output sender"};
-        QTest::newRow("output refused") << 12 << "47171" << "milvor2 set system log_output tcp"
+        QTest::newRow("output refused") << 12 << "31171" << "milvor2 set system log_output tcp"
                                         << QStringList{"Service - unlock firewall: Cannot activate log output"}
                                         << QStringList{"Service: Cannot activate log output"};
-        QTest::newRow("port query refused") << 12 << "47171" << "milvor2 get system log_output_sender_port"
+        QTest::newRow("port query refused") << 12 << "31171" << "milvor2 get system log_output_sender_port"
                                             << QStringList{"Service - unlock firewall: Cannot retrieve log output sender port"}
                                             << QStringList{"Service: Cannot retrieve log output sender port"};
-        QTest::newRow("switching off refused") << 12 << "47171" << "milvor2 set system log_output none"
+        QTest::newRow("switching off refused") << 12 << "31171" << "milvor2 set system log_output none"
                                                << QStringList{"Service - unlock firewall: Cannot de-activate log output"}
                                                << QStringList{"Service: Cannot init TCP socket. Error -2"};
     }

@@ -19,7 +19,7 @@
 // the preferences file.
 namespace tst_servicedialog {
 
-const quint16 DialogPort = 47172;
+const quint16 DialogPort = 31172;
 
 const QStringList DialogUnlockCommands = {"milvor2 set system log_output tcp", "milvor2 get system log_output_sender_port",
                                     "milvor2 set system log_output none"};

@@ -21,8 +21,8 @@
 // host's properties, and the program itself with only this plugin.
 namespace tst_servicemodule {
 
-const quint16 Port = 47173;
-const quint16 WindowPort = 47174;
+const quint16 Port = 31173;
+const quint16 WindowPort = 31174;
 
 QString servicePreferences()
 {
@@ -182,7 +182,7 @@ private slots:
         });
         open->trigger();
         QVERIFY(log->waitForConnection(0, 5000));
-        QVERIFY(!f.events.texts().join('\n').contains("Service"));
+        QVERIFY2(!f.events.texts().join('\n').contains("Service"), qPrintable(f.events.texts().join('|')));
         QVERIFY2(answerer.unexpected().isEmpty(), qPrintable(answerer.unexpected().join("|")));
     }
 };
