@@ -5,7 +5,7 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QWidget>
-#include <QtTest>
+#include "testmain.h"
 
 namespace {
 

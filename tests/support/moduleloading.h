@@ -8,7 +8,7 @@
 
 #include <QKeySequence>
 #include <QString>
-#include <QtTest>
+#include "testmain.h"
 
 #include <optional>
 

@@ -8,7 +8,7 @@
 
 #include <QByteArray>
 #include <QMetaType>
-#include <QtTest>
+#include "testmain.h"
 
 Q_DECLARE_METATYPE(VersionTriple)
 

@@ -8,7 +8,7 @@
 #include "settingsdialogfixture.h"
 #include "simairlink.h"
 
-#include <QtTest>
+#include "testmain.h"
 #include <QTableWidget>
 
 struct AirlinkFixture : SettingsDialogFixture<AirlinkDlg>

@@ -9,7 +9,7 @@
 #include "simcameras.h"
 #include "simconnection.h"
 
-#include <QtTest>
+#include "testmain.h"
 
 struct CameraFixture : SimConnection
 {

@@ -11,7 +11,7 @@
 
 #include <QAbstractButton>
 #include <QTableWidget>
-#include <QtTest>
+#include "testmain.h"
 
 #include <memory>
 

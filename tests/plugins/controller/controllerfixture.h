@@ -10,7 +10,7 @@
 #include "simcontrollersettings.h"
 
 #include <QLineEdit>
-#include <QtTest>
+#include "testmain.h"
 
 struct ControllerFixture : SimConnection
 {

@@ -15,7 +15,7 @@
 #include <QStandardItemModel>
 #include <QStringList>
 #include <QTableView>
-#include <QtTest>
+#include "testmain.h"
 
 #include <memory>
 

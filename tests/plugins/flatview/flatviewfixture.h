@@ -14,7 +14,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
-#include <QtTest>
+#include "testmain.h"
 
 #include <memory>
 

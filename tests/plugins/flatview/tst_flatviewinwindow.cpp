@@ -15,7 +15,7 @@
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPushButton>
-#include <QtTest>
+#include "testmain.h"
 
 namespace FlatviewInWindowTest {
 

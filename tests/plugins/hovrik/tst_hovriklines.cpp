@@ -4,7 +4,7 @@
 #include "simhovrik.h"
 #include "testmain.h"
 
-#include <QtTest>
+#include "testmain.h"
 
 #include <vector>
 

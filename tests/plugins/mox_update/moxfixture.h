@@ -19,7 +19,7 @@
 #include <QPair>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "testmain.h"
 
 #include <memory>
 

@@ -11,7 +11,7 @@
 #include "simconnection.h"
 #include "simoutput.h"
 
-#include <QtTest>
+#include "testmain.h"
 
 struct OutputFixture : SimConnection
 {

@@ -2,7 +2,7 @@
 #include "testmain.h"
 #include "tooldata.h"
 
-#include <QtTest>
+#include "testmain.h"
 
 #include <cmath>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QtTest>
+#include "testmain.h"
 
 // The measured point table: filling, inserting, deleting, and the export
 // file read back by an independent reader.

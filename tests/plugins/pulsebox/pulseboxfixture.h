@@ -8,7 +8,7 @@
 #include "settingsdialogfixture.h"
 #include "simpulsebox.h"
 
-#include <QtTest>
+#include "testmain.h"
 
 struct PulseboxFixture : SettingsDialogFixture<PulseboxDialog>
 {

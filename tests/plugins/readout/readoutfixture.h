@@ -13,7 +13,7 @@
 #include <QDir>
 #include <QStringList>
 #include <QTableWidget>
-#include <QtTest>
+#include "testmain.h"
 
 struct ReadoutFixture : SimConnection
 {

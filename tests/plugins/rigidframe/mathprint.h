@@ -7,7 +7,7 @@
 
 #include <QByteArray>
 #include <QMetaType>
-#include <QtTest>
+#include "testmain.h"
 
 Q_DECLARE_METATYPE(bsVector)
 Q_DECLARE_METATYPE(bsQuaternion)

@@ -16,7 +16,7 @@
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QtTest>
+#include "testmain.h"
 
 #include "xyzwidget.h"
 

@@ -3,7 +3,7 @@
 #include "testmain.h"
 
 #include <QLocale>
-#include <QtTest>
+#include "testmain.h"
 
 #include <cmath>
 

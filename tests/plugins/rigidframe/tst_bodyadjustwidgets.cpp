@@ -11,7 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QtTest>
+#include "testmain.h"
 
 Q_DECLARE_METATYPE(QVector<abcBody::Emission>)
 

@@ -10,7 +10,7 @@
 #include <QMainWindow>
 #include <QPluginLoader>
 #include <QPushButton>
-#include <QtTest>
+#include "testmain.h"
 
 class TestRigidframeModule : public QObject
 {

@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
-#include <QtTest>
+#include "testmain.h"
 
 // Each modal dialog that opens gets the next step; a modal dialog that no
 // step is left for is closed after a while and recorded as unexpected.

@@ -5,7 +5,7 @@
 #include "trianglepoints.h"
 
 #include <QElapsedTimer>
-#include <QtTest>
+#include "testmain.h"
 
 #include <cmath>
 

@@ -18,7 +18,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextEdit>
-#include <QtTest>
+#include "testmain.h"
 
 #include <cmath>
 #include <functional>

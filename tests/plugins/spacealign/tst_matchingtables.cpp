@@ -14,7 +14,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTextEdit>
-#include <QtTest>
+#include "testmain.h"
 
 #include <functional>
 

@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QRandomGenerator>
-#include <QtTest>
+#include "testmain.h"
 
 #include <functional>
 

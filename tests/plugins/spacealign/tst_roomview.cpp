@@ -6,7 +6,7 @@
 #include "testmain.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include "testmain.h"
 
 #include <cmath>
 

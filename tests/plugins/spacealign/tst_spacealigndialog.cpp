@@ -26,7 +26,7 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTabWidget>
-#include <QtTest>
+#include "testmain.h"
 
 #include <functional>
 #include <memory>

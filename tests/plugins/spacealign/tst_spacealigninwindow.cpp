@@ -16,7 +16,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QtTest>
+#include "testmain.h"
 
 class TestSpacealignInWindow : public QObject
 {

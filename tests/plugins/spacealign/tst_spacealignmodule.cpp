@@ -10,7 +10,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QPluginLoader>
-#include <QtTest>
+#include "testmain.h"
 
 class TestSpacealignModule : public QObject
 {

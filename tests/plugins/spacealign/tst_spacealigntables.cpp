@@ -6,7 +6,7 @@
 #include "testmain.h"
 
 #include <QRandomGenerator>
-#include <QtTest>
+#include "testmain.h"
 
 #include <cmath>
 

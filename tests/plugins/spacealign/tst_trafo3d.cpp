@@ -5,7 +5,7 @@
 #include "trafo3d.h"
 #include "trianglepoints.h"
 
-#include <QtTest>
+#include "testmain.h"
 
 #include <cmath>
 #include <cstring>

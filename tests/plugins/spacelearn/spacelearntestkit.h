@@ -18,7 +18,7 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTimer>
-#include <QtTest>
+#include "testmain.h"
 
 #include <functional>
 #include <memory>

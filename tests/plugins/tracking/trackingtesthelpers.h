@@ -17,7 +17,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QTimer>
-#include <QtTest>
+#include "testmain.h"
 
 #include <functional>
 #include <memory>

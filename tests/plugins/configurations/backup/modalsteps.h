@@ -15,7 +15,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <QtTest>
+#include "testmain.h"
 
 #include <functional>
 

@@ -11,7 +11,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
-#include <QtTest>
+#include "testmain.h"
 
 namespace ConfigurationsTest {
 

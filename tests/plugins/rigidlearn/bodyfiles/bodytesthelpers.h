@@ -16,7 +16,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <QtTest>
+#include "testmain.h"
 
 #include <functional>
 #include <memory>
