@@ -9,9 +9,10 @@
 //       <WHATISNEW SHOW_AT_START="true"/>     (no attribute: false)
 //   </MILVOR>
 //
-// "config/update-constrains.xml": root MILVOR, elements
-// TRACKBOX_HARDWARE_SPECIFICATION holding CPU_NAME, CPU_CORES, MEMORY_RAM,
-// ETHERNETMAC_LAN and ETHERNETMAC_CAM, each becoming the entry
+// "config/update-constrains.xml": root MILVOR, one element per supported
+// controller hardware (its tag name is read in moxupdatetexts.cpp) holding
+// CPU_NAME, CPU_CORES, MEMORY_RAM, ETHERNETMAC_LAN and ETHERNETMAC_CAM,
+// each becoming the entry
 // "<lower-case key> <simplified text>", the form of a cleaned hardware line
 // of the controller ("system extra hardware hN": key "value").
 //
