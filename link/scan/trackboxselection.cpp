@@ -220,7 +220,7 @@ bool TrackboxSelection::isDottedQuad(const QString &text)
     const QStringList parts = text.simplified().split(QLatin1Char('.'));
     if (parts.size() != 4)
         return false;
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+\\z"));
     for (const QString &part : parts) {
         if (!digits.match(part).hasMatch())
             return false;

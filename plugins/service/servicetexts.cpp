@@ -44,7 +44,7 @@ ServiceTexts::PortReply ServiceTexts::parseSenderPort(const char *reply, uint16_
 
 QStringList ServiceTexts::selectLogTypes(const QString &text)
 {
-    static const QRegularExpression type(QStringLiteral("^t[0-9][0-9][0-9]$"));
+    static const QRegularExpression type(QStringLiteral("^t[0-9][0-9][0-9]\\z"));
     QStringList types;
     for (const QString &part : text.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         if (type.match(part).hasMatch())

@@ -134,7 +134,7 @@ bool refuse(const char *why, const QStringRef &name)
 
 bool isIPv4(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})$"));
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\z"));
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
         return false;
@@ -621,9 +621,9 @@ bool FullBackup::isCompatible() const
 
 bool FullBackup::checkValues(QString *why) const
 {
-    static const QRegularExpression hostForm(QStringLiteral("^[A-Za-z0-9.-]+$"));
-    static const QRegularExpression domainForm(QStringLiteral("^[A-Za-z0-9.-]*$"));
-    static const QRegularExpression timeServerForm(QStringLiteral("^[A-Za-z0-9_.-]+$"));
+    static const QRegularExpression hostForm(QStringLiteral("^[A-Za-z0-9.-]+\\z"));
+    static const QRegularExpression domainForm(QStringLiteral("^[A-Za-z0-9.-]*\\z"));
+    static const QRegularExpression timeServerForm(QStringLiteral("^[A-Za-z0-9_.-]+\\z"));
     const auto bad = [why](const QString &what) {
         if (why)
             *why = what;

@@ -97,7 +97,7 @@ QString temperatureStyle(double value, double critical)
 
 bool isNtpServerName(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[a-zA-Z0-9\\-_.]+$"));
+    static const QRegularExpression pattern(QStringLiteral("^[a-zA-Z0-9\\-_.]+\\z"));
     return pattern.match(text).hasMatch();
 }
 

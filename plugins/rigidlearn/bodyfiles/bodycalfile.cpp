@@ -134,7 +134,7 @@ bool nativeTest(const QStringList &kept)
     // so that a count near the int limit cannot overflow.
     if (!isInteger(kept.first(), &n) || n < 3 || n > kept.size() - 1)
         return false;
-    static const QRegularExpression allowed(QStringLiteral("^[cylem0-9.\\- ]+$"));
+    static const QRegularExpression allowed(QStringLiteral("^[cylem0-9.\\- ]+\\z"));
     for (int i = 1; i <= n; ++i) {
         const QString &line = kept.at(i);
         if (!allowed.match(line).hasMatch())

@@ -127,6 +127,7 @@ private slots:
         QTest::newRow("error") << "error" << "error" << false << true;
         QTest::newRow("quoted") << "'pool.ntp.org'" << "error" << false << true;
         QTest::newRow("blank") << "pool ntp" << "error" << false << true;
+        QTest::newRow("line break after the name") << "pool.ntp.org\n" << "error" << false << true;
         QTest::newRow("empty") << "" << "error" << false << true;
         QTest::newRow("None is a name") << "None" << "None" << true << false;
     }

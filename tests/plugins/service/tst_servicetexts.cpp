@@ -64,6 +64,7 @@ private slots:
         QTest::newRow("none valid") << "t5;x201; t201;t2011" << QStringList();
         QTest::newRow("empty") << "" << QStringList();
         QTest::newRow("order kept, repeats kept") << "t900;t100;t900" << QStringList{"t900", "t100", "t900"};
+        QTest::newRow("line break after a type") << "t201\n;t301;t999\n" << QStringList{"t301"};
     }
     void logTypes()
     {

@@ -289,6 +289,7 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::newRow("host name with a blank") << "name" << "tracker b" << false;
         QTest::newRow("host name with a semicolon") << "name" << "a;b" << false;
+        QTest::newRow("host name ending in a line break") << "name" << "tracker\n" << false;
         QTest::newRow("empty host name") << "name" << "" << false;
         QTest::newRow("host name too long") << "name" << QString(180, 'h') << false;
         QTest::newRow("host name at the limit") << "name" << QString(199 - 28, 'h') << true;
@@ -297,14 +298,17 @@ private slots:
         QTest::newRow("net ip, gateway none") << "net" << "ip 192.168.1.2 255.255.255.0 none" << true;
         QTest::newRow("net ip, three parts") << "net" << "ip 192.168.1.2 255.255.255.0" << false;
         QTest::newRow("net address 256") << "net" << "ip 192.168.1.256 255.255.255.0 none" << false;
+        QTest::newRow("net gateway ending in a line break") << "net" << "ip 192.168.1.2 255.255.255.0 192.168.1.1\n" << false;
         QTest::newRow("net with a command") << "net" << "dhcp; reboot" << false;
         QTest::newRow("net static") << "net" << "static 10.0.0.2 255.0.0.0" << false;
         QTest::newRow("empty domain") << "domain" << "" << true;
         QTest::newRow("domain with quote") << "domain" << "a'b" << false;
+        QTest::newRow("domain ending in a line break") << "domain" << "local\n" << false;
         QTest::newRow("name server none") << "nameServer" << "none" << true;
         QTest::newRow("name server host") << "nameServer" << "dns.local" << false;
         QTest::newRow("time server underscore") << "ntpServer" << "ntp_1.local" << true;
         QTest::newRow("time server with blank") << "ntpServer" << "a b" << false;
+        QTest::newRow("time server ending in a line break") << "ntpServer" << "ntp.local\n" << false;
         QTest::newRow("slave with blank") << "slave" << "s 1" << false;
     }
     void badValuesRefuseTheBackupBeforeAnyCommand()
