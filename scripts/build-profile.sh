@@ -17,3 +17,13 @@ timed() {
   echo "time: $label: $(( SECONDS - start )) s$([ $status -eq 0 ] || echo " (failed, exit $status)")" >&2
   return $status
 }
+
+# test_jobs: how many tests ctest runs at once. Most tests spend their time
+# waiting on the simulated controller and on timers, so on a small machine
+# four at a time keep two cores busy where two at a time leave them idle half
+# the time; larger machines run one per core.
+test_jobs() {
+  local cores
+  cores=$(nproc)
+  echo $(( cores > 4 ? cores : 4 ))
+}
