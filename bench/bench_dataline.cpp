@@ -13,6 +13,7 @@
 // Usage: bench_dataline [--seconds S]
 
 #include "controllersim.h"
+#include "datafeed.h"
 #include "iomanagerudptcp.h"
 #include "milvorparser.h"
 #include "requester.h"
@@ -34,6 +35,8 @@
 #include <thread>
 #include <vector>
 
+using namespace datafeed;
+
 namespace {
 
 const int Rate = 1000;
@@ -41,33 +44,6 @@ const int Tools = 20;
 const int Hovriks = 10;
 const int Markers = 300;
 const int LinesPerFrame = 5;
-
-double now(clockid_t clock)
-{
-    timespec ts;
-    clock_gettime(clock, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
-// Learns the data thread's CPU clock and counts frames from the "fr" lines.
-class FrameCounter : public Requester
-{
-public:
-    int receiveData(const char *, const char *) override
-    {
-        if (!known.load(std::memory_order_relaxed)) {
-            pthread_getcpuclockid(pthread_self(), &clock);
-            known.store(true, std::memory_order_release);
-        }
-        frames.fetch_add(1, std::memory_order_relaxed);
-        return 0;
-    }
-    void measurementStarted() override {}
-    void measurementStopped() override {}
-    std::atomic<bool> known{false};
-    clockid_t clock = CLOCK_THREAD_CPUTIME_ID;
-    std::atomic<long long> frames{0};
-};
 
 // The reference point matching's work per line: a copy into its own
 // 10240-byte buffer and one parse in place.
@@ -111,67 +87,6 @@ QByteArray frameText(int i)
     return d + "\r\n";
 }
 
-class BareReceiver
-{
-public:
-    BareReceiver()
-    {
-        sockioUdpOpen(&socket, 0, SOCKIO_UDP_ANY_PORT);
-        if (socket)
-            sockioLocalAddress(socket, nullptr, &port);
-        thread = std::thread([this] {
-            std::vector<char> buffer(131073);
-            pthread_getcpuclockid(pthread_self(), &clock);
-            ready = true;
-            while (!stop.load(std::memory_order_relaxed))
-                if (sockioUdpReceive(socket, buffer.data(), 131072, 100000, SOCKIO_RECV_NEWEST) > 0)
-                    frames.fetch_add(1, std::memory_order_relaxed);
-        });
-        while (!ready)
-            std::this_thread::yield();
-    }
-    ~BareReceiver()
-    {
-        stop = true;
-        thread.join();
-        sockioClose(socket);
-    }
-    SockioSocket *socket = nullptr;
-    uint16_t port = 0;
-    clockid_t clock = CLOCK_THREAD_CPUTIME_ID;
-    std::atomic<long long> frames{0};
-    std::atomic<bool> ready{false};
-    std::atomic<bool> stop{false};
-    std::thread thread;
-};
-
-// Paced sends from the controller's address (the data thread takes data only
-// from there) to both ports, which of them first alternating.
-void sendPaced(uint32_t from, const std::vector<uint16_t> &ports, const std::vector<QByteArray> &frames,
-               double seconds)
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in self;
-    std::memset(&self, 0, sizeof self);
-    self.sin_family = AF_INET;
-    self.sin_addr.s_addr = htonl(from);
-    ::bind(fd, reinterpret_cast<sockaddr *>(&self), sizeof self);
-    const double start = now(CLOCK_MONOTONIC);
-    double due = start;
-    for (long long i = 0; now(CLOCK_MONOTONIC) - start < seconds; ++i, due += 1.0 / Rate) {
-        while (now(CLOCK_MONOTONIC) < due)
-            std::this_thread::yield();
-        const QByteArray &d = frames[size_t(i) % frames.size()];
-        for (size_t t = 0; t < ports.size(); ++t) {
-            sockaddr_in to = self;
-            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            to.sin_port = htons(ports[(t + size_t(i)) % ports.size()]);
-            ::sendto(fd, d.constData(), size_t(d.size()), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
-        }
-    }
-    ::close(fd);
-}
-
 }
 
 int main(int argc, char **argv)
@@ -211,11 +126,11 @@ int main(int argc, char **argv)
     const uint32_t from = ntohl(inet_addr(sim.addressText().toLatin1().constData()));
     BareReceiver bare;
     while (!counter.known.load())
-        sendPaced(from, {dataPort}, {QByteArray("fr 0\r\n")}, 0.01);
+        sendPaced(from, {dataPort}, {QByteArray("fr 0\r\n")}, 0.01, Rate);
 
     const long long data0 = counter.frames, bare0 = bare.frames;
     const double dataCpu0 = now(counter.clock), bareCpu0 = now(bare.clock);
-    sendPaced(from, {dataPort, bare.port}, frames, seconds);
+    sendPaced(from, {dataPort, bare.port}, frames, seconds, Rate);
     usleep(100000);
     const double dataLines = double(counter.frames - data0) * LinesPerFrame;
     const double bareLines = double(bare.frames - bare0) * LinesPerFrame;
