@@ -16,6 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QStringList entries;
     if (MoxUpdateTexts::parseConstraints(input, &entries, &error) != MoxUpdateTexts::Read && !entries.isEmpty())
         std::abort();
+    // The input again as the content of a hardware element, whose long name
+    // the fuzzer would hardly find by itself.
+    const QByteArray element = MoxUpdateTexts::hardwareElement().toLatin1();
+    const QByteArray wrapped = "<MILVOR><" + element + ">" + input + "</" + element + "></MILVOR>";
+    if (MoxUpdateTexts::parseConstraints(wrapped, &entries, &error) != MoxUpdateTexts::Read && !entries.isEmpty())
+        std::abort();
 
     const QString text = QString::fromLatin1(input.left(IOManager::TextSize - 1));
     const QString cleaned = MoxUpdateTexts::cleanHardwareLine(text);

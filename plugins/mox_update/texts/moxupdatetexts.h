@@ -40,7 +40,11 @@ enum ReadResult { Read, Malformed, WrongRoot };
 ReadResult parsePreferences(const QByteArray &content, bool *showAtStart, XmlError *error);
 QByteArray preferencesDocument(bool showAtStart);
 
-// The constraint entries in document order, duplicates kept.
+// The constraints file's element that holds the hardware entries: the
+// format's own name, matched as it stands.
+QString hardwareElement();
+// The constraint entries of every hardware element in document order,
+// duplicates kept.
 ReadResult parseConstraints(const QByteArray &content, QStringList *entries, XmlError *error);
 // A hardware line without its double quotes, simplified.
 QString cleanHardwareLine(const QString &line);

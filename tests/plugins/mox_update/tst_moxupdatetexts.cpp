@@ -1,6 +1,7 @@
 #include "moxupdatetexts.h"
 #include "testmain.h"
 
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -61,21 +62,30 @@ private slots:
         QVERIFY(!show);
     }
 
+    // The element's name as the constraints files spell it, checked by its
+    // digest: a reader that matched another name would skip every entry.
+    void hardwareElementName()
+    {
+        QCOMPARE(QCryptographicHash::hash(MoxUpdateTexts::hardwareElement().toLatin1(), QCryptographicHash::Sha256).toHex(),
+                 QByteArray("424c723cd5f72cf5542d056046dd6f84335070be562f9215ab9ae0bfc76d2f30"));
+    }
+
     void constraints()
     {
         QStringList entries;
-        const QByteArray xml = R"(<MILVOR>
-            <TRACKBOX_HARDWARE_SPECIFICATION>
+        const QByteArray open = "<" + MoxUpdateTexts::hardwareElement().toLatin1() + ">";
+        const QByteArray close = "</" + MoxUpdateTexts::hardwareElement().toLatin1() + ">";
+        const QByteArray xml = "<MILVOR>\n" + open + R"(
               <CPU_NAME>  Neutral   Cpu
                 2 </CPU_NAME>
               <CPU_CORES>4</CPU_CORES>
               <GPU_NAME>X</GPU_NAME>
               <MEMORY_RAM><b>8</b></MEMORY_RAM>
-            </TRACKBOX_HARDWARE_SPECIFICATION>
+            )" + close + R"(
             <OTHER><CPU_NAME>ignored</CPU_NAME></OTHER>
-            <TRACKBOX_HARDWARE_SPECIFICATION>
+            )" + open + R"(
               <ETHERNETMAC_LAN>00:11</ETHERNETMAC_LAN><ETHERNETMAC_CAM>00:12</ETHERNETMAC_CAM><CPU_CORES>4</CPU_CORES>
-            </TRACKBOX_HARDWARE_SPECIFICATION>
+            )" + close + R"(
           </MILVOR>)";
         QCOMPARE(MoxUpdateTexts::parseConstraints(xml, &entries, nullptr), MoxUpdateTexts::Read);
         QCOMPARE(entries, QStringList({"cpu_name Neutral Cpu 2", "cpu_cores 4", "memory_ram ", "ethernetmac_lan 00:11",

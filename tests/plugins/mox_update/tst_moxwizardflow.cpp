@@ -1,3 +1,4 @@
+#include "moxupdatetexts.h"
 #include "wizardfixture.h"
 
 #include <QKeyEvent>
@@ -8,6 +9,13 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A constraints file whose one hardware element holds entries.
+QByteArray constraintsFile(const QByteArray &entries)
+{
+    const QByteArray element = MoxUpdateTexts::hardwareElement().toLatin1();
+    return "<MILVOR><" + element + ">" + entries + "</" + element + "></MILVOR>";
 }
 
 void writeFile(const QString &path, const QByteArray &content)
@@ -162,9 +170,7 @@ private slots:
         WizardFixture f;
         QVERIFY(f.startWithUpdate());
         tst_moxwizardflow::writeFile(f.program.path() + "/config/update-constrains.xml",
-            "<MILVOR><TRACKBOX_HARDWARE_SPECIFICATION>\n"
-            "  <CPU_NAME>   Neutral    Cpu 2  </CPU_NAME>\n"
-            "</TRACKBOX_HARDWARE_SPECIFICATION></MILVOR>\n");
+            tst_moxwizardflow::constraintsFile("\n  <CPU_NAME>   Neutral    Cpu 2  </CPU_NAME>\n") + "\n");
         f.sim.setParameter("system extra number_of_hardware", "4");
         f.sim.setParameter("system extra hardware h1", "cpu_name \"NEUTRAL cpu 2\"");
         f.sim.setParameter("system extra hardware h2", "cpu_cores \"4\"");
@@ -199,8 +205,7 @@ private slots:
         WizardFixture f;
         QVERIFY(f.startWithUpdate());
         tst_moxwizardflow::writeFile(f.program.path() + "/config/update-constrains.xml",
-            "<MILVOR><TRACKBOX_HARDWARE_SPECIFICATION><CPU_NAME>Neutral Cpu 2</CPU_NAME>"
-            "</TRACKBOX_HARDWARE_SPECIFICATION></MILVOR>");
+            tst_moxwizardflow::constraintsFile("<CPU_NAME>Neutral Cpu 2</CPU_NAME>"));
         f.sim.setParameter("system extra number_of_hardware", "100");
         for (int i = 1; i < 100; ++i)
             f.sim.setParameter(QString("system extra hardware h%1").arg(i), "cpu_cores \"4\"");
@@ -222,7 +227,7 @@ private slots:
         f.versions.protocolVersion = VersionTriple(0, 16, 3);
         QVERIFY(f.startWithUpdate());
         tst_moxwizardflow::writeFile(f.program.path() + "/config/update-constrains.xml",
-            "<MILVOR><TRACKBOX_HARDWARE_SPECIFICATION><CPU_NAME>Neutral Cpu 2</CPU_NAME></TRACKBOX_HARDWARE_SPECIFICATION></MILVOR>");
+            tst_moxwizardflow::constraintsFile("<CPU_NAME>Neutral Cpu 2</CPU_NAME>"));
         f.openWizard();
         f.answerer.then(f.boxStep("No"));
         f.wizard->next();
