@@ -87,8 +87,8 @@ public:
 
 // Paced sends from the controller's address (the data thread takes data only
 // from there) to both ports, which of them first alternating.
-void sendPaced(uint32_t from, const std::vector<uint16_t> &ports, const std::vector<QByteArray> &frames,
-               double seconds, int rate)
+inline void sendPaced(uint32_t from, const std::vector<uint16_t> &ports, const std::vector<QByteArray> &frames,
+                      double seconds, int rate)
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in self;

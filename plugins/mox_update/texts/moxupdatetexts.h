@@ -10,7 +10,7 @@
 //   </MILVOR>
 //
 // "config/update-constrains.xml": root MILVOR, one element per supported
-// controller hardware (its tag name is read in moxupdatetexts.cpp) holding
+// controller hardware (named by hardwareElement()) holding
 // CPU_NAME, CPU_CORES, MEMORY_RAM, ETHERNETMAC_LAN and ETHERNETMAC_CAM,
 // each becoming the entry
 // "<lower-case key> <simplified text>", the form of a cleaned hardware line
