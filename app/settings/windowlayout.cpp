@@ -34,6 +34,15 @@ enum : quint8 {
 const int DockPositions = 4;        // left, right, top, bottom
 // Splits inside a dock area nest; real layouts stay far below this.
 const int MaxDockNesting = 32;
+// A floating dock or tool bar wider or higher than this comes from a damaged
+// file: showing it would allocate a backing store of gigabytes.
+const qint32 MaxFloatingSide = 8192;
+const quint8 FloatingFlag = 0x2;    // of a dock widget's flags
+
+bool isFloatingSize(qint32 width, qint32 height)
+{
+    return width >= 0 && height >= 0 && width <= MaxFloatingSide && height <= MaxFloatingSide;
+}
 
 // Reads the stream's fields and fails at the first one that runs past the end.
 class StateReader
@@ -71,6 +80,14 @@ public:
     }
 
     bool skipInts(int count) { return skip(4 * count); }
+
+    // x, y, width and height of a floating window, its size within bounds.
+    bool floatingGeometry()
+    {
+        qint32 width = 0;
+        qint32 height = 0;
+        return skipInts(2) && int32(&width) && int32(&height) && isFloatingSize(width, height);
+    }
 
     // A QString: byte length, 0xffffffff for a null string, UTF-16 units.
     bool skipString()
@@ -125,7 +142,10 @@ bool checkDockInfo(StateReader &in, int depth)
         if (item == WidgetMarker) {
             // Name, flags, then either the floating geometry or position,
             // size, minimum and maximum: four ints both ways.
-            if (!in.skipString() || !in.skip(1) || !in.skipInts(4))
+            quint8 flags = 0;
+            if (!in.skipString() || !in.byte(&flags))
+                return false;
+            if (!((flags & FloatingFlag) ? in.floatingGeometry() : in.skipInts(4)))
                 return false;
         } else if (item == SequenceMarker) {
             if (!in.skipInts(4) || !checkDockInfo(in, depth + 1))
@@ -173,8 +193,16 @@ bool checkToolBarAreas(StateReader &in)
             return false;
         for (qint32 i = 0; i < count; ++i) {
             // Name, shown and orientation bits, position, preferred size and
-            // the packed geometry (two ints).
-            if (!in.skipString() || !in.skip(1) || !in.skipInts(4))
+            // the packed geometry (two ints): when its lowest bit says
+            // floating, the width in bits 17-32 of the first, the height in
+            // bits 16-31 of the second.
+            qint32 geometry0 = 0;
+            qint32 geometry1 = 0;
+            if (!in.skipString() || !in.skip(1) || !in.skipInts(2) || !in.int32(&geometry0) || !in.int32(&geometry1))
+                return false;
+            const quint32 packed0 = quint32(geometry0);
+            const quint32 packed1 = quint32(geometry1);
+            if ((packed0 & 1) && !isFloatingSize(qint32((packed0 >> 17) & 0xffff), qint32((packed1 >> 16) & 0xffff)))
                 return false;
         }
     }
@@ -201,7 +229,7 @@ bool isSoundState(const QByteArray &state)
             return false;
         if (section != FloatingTabsMarker)
             break;
-        if (!in.skipInts(4) || !checkDockInfo(in, 0))   // the group window's geometry, its items
+        if (!in.floatingGeometry() || !checkDockInfo(in, 0))   // the group window's geometry, its items
             return false;
     }
     return section == ToolBarAreaMarker && checkToolBarAreas(in) && in.atEnd();

@@ -351,6 +351,18 @@ private slots:
         s = nestedState(100000);
         QTest::newRow("nested far too deep") << s;
         QTest::newRow("header only") << real.left(8);
+
+        // A floating dock's geometry follows its name and flags; a floating
+        // window that large would need a backing store of gigabytes.
+        const QByteArray floating = arrangedState(3);
+        QVERIFY(WindowLayout::isSoundState(floating));
+        const int width = nameOffset(floating, "dock_status") + 4 + 2 * int(qstrlen("dock_status")) + 1 + 8;
+        s = floating;
+        putInt(s, width, 46000);
+        QTest::newRow("floating dock far too wide") << s;
+        s = floating;
+        putInt(s, width + 4, -1);
+        QTest::newRow("floating dock of negative height") << s;
     }
 
     void damagedStatesAreRefused()
