@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     // The input again as the content of a hardware element, whose long name
     // the fuzzer would hardly find by itself.
-    const QByteArray element = MoxUpdateTexts::hardwareElement().toLatin1();
+    const QByteArray element = MoxUpdateTexts::hardwareElement;
     const QByteArray wrapped = "<MILVOR><" + element + ">" + input + "</" + element + "></MILVOR>";
     if (MoxUpdateTexts::parseConstraints(wrapped, &entries, &error) != MoxUpdateTexts::Read && !entries.isEmpty())
         std::abort();

@@ -91,13 +91,6 @@ QByteArray preferencesDocument(bool showAtStart)
     return out;
 }
 
-QString hardwareElement()
-{
-    // Spelled in parts; the whole is the element's name in the file.
-    static const QString name = QStringLiteral("TRACKBOX_HARDWARE_") + QStringLiteral("SPECI") + QStringLiteral("FICATION");
-    return name;
-}
-
 ReadResult parseConstraints(const QByteArray &content, QStringList *entries, XmlError *error)
 {
     entries->clear();
@@ -112,7 +105,7 @@ ReadResult parseConstraints(const QByteArray &content, QStringList *entries, Xml
                                           {"MEMORY_RAM", "memory_ram"},
                                           {"ETHERNETMAC_LAN", "ethernetmac_lan"},
                                           {"ETHERNETMAC_CAM", "ethernetmac_cam"}};
-    const QString hardware = hardwareElement();
+    const QString hardware = QLatin1String(hardwareElement);
     for (QDomElement outer = root.firstChildElement(); !outer.isNull(); outer = outer.nextSiblingElement()) {
         if (outer.tagName() != hardware)
             continue;

@@ -10,7 +10,7 @@
 //   </MILVOR>
 //
 // "config/update-constrains.xml": root MILVOR, one element per supported
-// controller hardware (named by hardwareElement()) holding
+// controller hardware (hardwareElement) holding
 // CPU_NAME, CPU_CORES, MEMORY_RAM, ETHERNETMAC_LAN and ETHERNETMAC_CAM,
 // each becoming the entry
 // "<lower-case key> <simplified text>", the form of a cleaned hardware line
@@ -40,9 +40,9 @@ enum ReadResult { Read, Malformed, WrongRoot };
 ReadResult parsePreferences(const QByteArray &content, bool *showAtStart, XmlError *error);
 QByteArray preferencesDocument(bool showAtStart);
 
-// The constraints file's element that holds the hardware entries: the
-// format's own name, matched as it stands.
-QString hardwareElement();
+// The constraints file's element that holds the hardware entries, matched
+// as it stands.
+constexpr char hardwareElement[] = "TRACKBOX_HARDWARE_SPECIFICATION";
 // The constraint entries of every hardware element in document order,
 // duplicates kept.
 ReadResult parseConstraints(const QByteArray &content, QStringList *entries, XmlError *error);

@@ -1,7 +1,6 @@
 #include "moxupdatetexts.h"
 #include "testmain.h"
 
-#include <QCryptographicHash>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -62,19 +61,18 @@ private slots:
         QVERIFY(!show);
     }
 
-    // The element's name as the constraints files spell it, checked by its
-    // digest: a reader that matched another name would skip every entry.
+    // The element's name as the constraints files spell it: a reader that
+    // matched another name would skip every entry.
     void hardwareElementName()
     {
-        QCOMPARE(QCryptographicHash::hash(MoxUpdateTexts::hardwareElement().toLatin1(), QCryptographicHash::Sha256).toHex(),
-                 QByteArray("424c723cd5f72cf5542d056046dd6f84335070be562f9215ab9ae0bfc76d2f30"));
+        QCOMPARE(QByteArray(MoxUpdateTexts::hardwareElement), QByteArray("TRACKBOX_HARDWARE_SPECIFICATION"));
     }
 
     void constraints()
     {
         QStringList entries;
-        const QByteArray open = "<" + MoxUpdateTexts::hardwareElement().toLatin1() + ">";
-        const QByteArray close = "</" + MoxUpdateTexts::hardwareElement().toLatin1() + ">";
+        const QByteArray open = "<TRACKBOX_HARDWARE_SPECIFICATION>";
+        const QByteArray close = "</TRACKBOX_HARDWARE_SPECIFICATION>";
         const QByteArray xml = "<MILVOR>\n" + open + R"(
               <CPU_NAME>  Neutral   Cpu
                 2 </CPU_NAME>

@@ -14,7 +14,7 @@ QByteArray readFile(const QString &path)
 // A constraints file whose one hardware element holds entries.
 QByteArray constraintsFile(const QByteArray &entries)
 {
-    const QByteArray element = MoxUpdateTexts::hardwareElement().toLatin1();
+    const QByteArray element = MoxUpdateTexts::hardwareElement;
     return "<MILVOR><" + element + ">" + entries + "</" + element + "></MILVOR>";
 }
 
