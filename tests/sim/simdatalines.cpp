@@ -287,18 +287,18 @@ QByteArray sixDjLine(const SimFrame &f)
 }
 
 // One line per camera: frame counter, [camera aspect intensity markers],
-// then per marker [id x y size rating] in pixels of a 1280 x 960 image.
+// then per marker [id x y size rating], x and y in the camera image's units
+// 0 to 999 whatever the number of markers and cameras.
 QList<QByteArray> twoDMonLines(const SimFrame &f)
 {
     QList<QByteArray> lines;
     for (int c = 0; c < f.cameras; ++c) {
-        const int intensity = 120 + 10 * c;
         QByteArray line = "2dmon " + integer(qint64(f.counter)) + ' '
-                          + group({integer(c), "1.333", integer(intensity), integer(f.markers)});
+                          + group({integer(c), "1.333", integer(simMonitorIntensity(c)), integer(f.markers)});
         for (int m = 0; m < f.markers; ++m) {
             const double x = 200.0 + 90.0 * m + 30.0 * c + 4.0 * std::sin(f.seconds + m);
-            const double y = 480.0 + 20.0 * std::cos(f.seconds * 0.7) - 15.0 * c;
-            line += ' ' + group({integer(m), integer(qRound(x) % 1280), integer(qRound(y)), integer(8 + m % 3),
+            const double y = 480.0 + 20.0 * std::cos(f.seconds * 0.7) - 15.0 * (c % 20);
+            line += ' ' + group({integer(m), integer(qRound(x) % 1000), integer(qRound(y)), integer(8 + m % 3),
                                  integer(2 + (m + c) % 7)});
         }
         lines.append(line);
@@ -352,6 +352,11 @@ QList<QByteArray> frameLines(const SimFrame &frame, const QStringList &activeKin
     return lines;
 }
 
+}
+
+int simMonitorIntensity(int camera)
+{
+    return 120 + 10 * camera;
 }
 
 QStringList simDataKinds()

@@ -26,6 +26,9 @@ struct SimFrame
     int cameras = 4;         // cameras reporting "2dmon" lines
 };
 
+// The intensity in the header of a camera's "2dmon" lines (camera 0-based).
+int simMonitorIntensity(int camera);
+
 // The kinds the simulator produces, in the order of their lines within a
 // frame: fr, ts, 6d, 3d, then the others.
 QStringList simDataKinds();

@@ -122,6 +122,7 @@ private slots:
     void addedBodiesHaveTheBodyParameters();
     void bodyCalibrationRunWithAllAreas();
     void statusFollowsTheDataLines();
+    void cameraStatusAgreesWithTheMonitorLines();
     void dataLinesWhileMeasuring();
     void toolMeasurementWithAllAreas();
     void startBindsLoopbackOnly();
@@ -463,6 +464,11 @@ void TestControllerSim::allAreasAnswer_data()
                                                     << QByteArray("milvor2 ok");
     QTest::newRow("protocol of the camera settings") << QByteArray("milvor2 get system protocol_version")
                                                      << QByteArray("milvor2 set system protocol_version v1.18");
+    // What the 2D monitor needs to offer the static reflex scan.
+    QTest::newRow("static reflex suppression on") << QByteArray("milvor2 get camera static_reflex_skip c01")
+                                                  << QByteArray("milvor2 set camera static_reflex_skip c01 yes");
+    QTest::newRow("reflex scan available") << QByteArray("milvor2 get cal available reflex_scan")
+                                           << QByteArray("milvor2 set cal available reflex_scan yes");
     QTest::newRow("core stays") << QByteArray("milvor2 get system version")
                                 << QByteArray("milvor2 set system version v2.14.1");
 }
@@ -552,6 +558,65 @@ void TestControllerSim::statusFollowsTheDataLines()
     // An override still wins, as for any parameter.
     withAreas.overrideReply("milvor2 get status output_frequency", "milvor2 err -2 \"unknown parameter\"");
     QVERIFY(client.ask("milvor2 get status output_frequency").startsWith("milvor2 err "));
+}
+
+// Each camera's polled status counts the markers of its "2dmon" lines and
+// gives their intensity; the markers lie in the image (0 to 999) even when
+// there are many.
+void TestControllerSim::cameraStatusAgreesWithTheMonitorLines()
+{
+    ControllerSim withAreas;
+    installAllAreas(withAreas);
+    withAreas.setMarkerCount(12);
+    withAreas.setFrameRate(100);
+    QVERIFY(withAreas.startOnFreeAddress());
+    QUdpSocket data;
+    QVERIFY(data.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    QMap<int, QByteArray> newest;
+    connect(&data, &QUdpSocket::readyRead, this, [&] {
+        while (data.hasPendingDatagrams())
+            for (const QByteArray &line : crlfLines(data.receiveDatagram().data()))
+                if (line.startsWith("2dmon "))
+                    newest.insert(line.split(' ').value(2).mid(1).toInt(), line);
+    });
+    Client client;
+    QVERIFY(client.connectTo(withAreas));
+    QCOMPARE(client.ask("milvor2 set output net chmon udp my_ip " + QByteArray::number(data.localPort())),
+             QByteArray("milvor2 ok"));
+    QCOMPARE(client.ask("milvor2 set output active chmon 2dmon yes"), QByteArray("milvor2 ok"));
+    QCOMPARE(client.ask("milvor2 get status camera_aggregated_status c2"),
+             QByteArray("milvor2 set status camera_aggregated_status c02 0 0 0.000 0 0.000"));
+    QCOMPARE(client.ask("milvor2 get status rays_max_intensity c02"),
+             QByteArray("milvor2 set status rays_max_intensity c02 0.000"));
+    QVERIFY(client.ask("milvor2 get status camera_aggregated_status c05").startsWith("milvor2 err "));
+
+    QCOMPARE(client.ask("milvor2 tracking start"), QByteArray("milvor2 ok"));
+    QTRY_COMPARE(newest.keys(), QList<int>({0, 1, 2, 3}));
+    const QRegularExpression header("^2dmon \\d+ \\[(\\d+) 1\\.333 (\\d+) (\\d+)\\]");
+    const QRegularExpression marker("\\[(\\d+) (-?\\d+) (-?\\d+) \\d+ \\d+\\]");
+    for (int camera = 0; camera < 4; ++camera) {
+        const QString line = QString::fromLatin1(newest.value(camera));
+        const QRegularExpressionMatch h = header.match(line);
+        QVERIFY2(h.hasMatch(), qPrintable(line));
+        QCOMPARE(h.captured(3), QString("12"));
+        const QByteArray c = "c0" + QByteArray::number(camera + 1);
+        QCOMPARE(client.ask("milvor2 get status camera_aggregated_status " + c),
+                 "milvor2 set status camera_aggregated_status " + c + " 12 12 " + h.captured(2).toLatin1()
+                     + ".000 0 0.000");
+        QCOMPARE(client.ask("milvor2 get status rays_max_intensity " + c),
+                 "milvor2 set status rays_max_intensity " + c + ' ' + h.captured(2).toLatin1() + ".000");
+        int markers = 0;
+        for (auto m = marker.globalMatch(line, h.capturedEnd()); m.hasNext(); ++markers) {
+            const QRegularExpressionMatch one = m.next();
+            for (int v : {one.captured(2).toInt(), one.captured(3).toInt()})
+                QVERIFY2(v >= 0 && v <= 999, qPrintable(line));
+        }
+        QCOMPARE(markers, 12);
+    }
+
+    QCOMPARE(client.ask("milvor2 tracking stop"), QByteArray("milvor2 ok"));
+    QCOMPARE(client.ask("milvor2 get status camera_aggregated_status c04"),
+             QByteArray("milvor2 set status camera_aggregated_status c04 0 0 0.000 0 0.000"));
 }
 
 // With every area, the probe plugins and the room adjustment measure on one

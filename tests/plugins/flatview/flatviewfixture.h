@@ -27,7 +27,8 @@ struct FlatviewFixture
     BackendVersions versions{VersionTriple(2, 14, 1), VersionTriple(1, 18, 0), VersionTriple(1, 4, 2), "10"};
     uint16_t dataPort = 0;
 
-    FlatviewFixture() { simarea::flatview(sim); }
+    // areas: what the simulator offers; the monitor's area alone by default.
+    explicit FlatviewFixture(void (*areas)(ControllerSim &) = simarea::flatview) { areas(sim); }
 
     // connection: an instrumented connection made with &boxes, or null.
     bool connect(IOManagerUdpTcp *connection = nullptr)

@@ -9,6 +9,7 @@
 #include "monitormodemaster.h"
 #include "monitormodewidget.h"
 #include "monitormodewindow.h"
+#include "simareas.h"
 #include "simcalibration.h"
 #include "startreflexscanwidget.h"
 
@@ -46,6 +47,9 @@ struct MonitorFixture : FlatviewFixture
 
     // With the controller's calibration runs, the reflex scan among them.
     MonitorFixture() { simarea::calibration(sim); }
+    // The simulator as controller-sim runs it, with every area.
+    struct AllAreas {};
+    explicit MonitorFixture(AllAreas) : FlatviewFixture(installAllAreas) {}
 
     // cameras present; storedPerTab empty: no "num_cam_per_tab" stored.
     bool start(int cameras, const QString &storedPerTab = QString(), bool instrumented = false)

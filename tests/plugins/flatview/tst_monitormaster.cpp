@@ -152,6 +152,25 @@ private slots:
         QVERIFY(!f.master->statusPollRunning());
     }
 
+    // Against the simulator as the program meets it: every camera's status
+    // counts the markers its lines bring, in the status bar text and in the
+    // records the camera headers show.
+    void defaultSimulatorCountsTheMarkersItSends()
+    {
+        MonitorFixture f{MonitorFixture::AllAreas()};
+        QVERIFY(f.start(4));
+        QVERIFY(f.command("milvor2 tracking start"));
+        QTRY_VERIFY(!f.camStatus.texts().isEmpty());
+        QTRY_COMPARE(f.camStatus.texts().last(), QString("4/4;4/4;4/4;4/4;"));
+        for (CameraNode *node : f.master->tabNodes()) {
+            QTRY_COMPARE(f.master->frameForCamera(node->cameraIndex()).markerCount, 4);
+            QCOMPARE(node->status()->rays, 4);
+            QCOMPARE(node->status()->usedRays, 4);
+            QVERIFY(node->status()->maxIntensity > 0);
+        }
+        QVERIFY(f.command("milvor2 tracking stop"));
+    }
+
     void busyConnectionSkipsThePoll()
     {
         MonitorFixture f;

@@ -98,6 +98,32 @@ private slots:
         QCOMPARE(f.sim.status(), QString("mea"));
     }
 
+    // The simulator as the program meets it offers the scan (cameras 1 and
+    // 3 suppress reflexes), and the scan runs through to stored areas.
+    void defaultSimulatorOffersTheScan()
+    {
+        MonitorFixture f{MonitorFixture::AllAreas()};
+        QVERIFY(f.start(4));
+        QAction *start = f.scan->startReflexScanAction();
+        // What the host does each time the menu opens.
+        QVERIFY(QMetaObject::invokeMethod(start, "changed"));
+        QVERIFY(start->isEnabled());
+        QCOMPARE(start->statusTip(), QString("Start static reflex scan for all enabled cameras"));
+
+        QVERIFY(f.command("milvor2 tracking start"));
+        start->trigger();
+        QVERIFY2(f.master->resultDialog(), qPrintable(f.standard.texts().join('\n')));
+        ModalAnswerer::pressButton(f.master->resultDialog(), "pushButton_2");
+        QTRY_VERIFY(!f.master->resultDialog());
+        QVERIFY(f.standard.texts().contains("static reflex scan applied"));
+        QCOMPARE(storedAreaTexts(f.sim, 1), QStringList({"0.410 0.460 0.400 0.450"}));
+        QCOMPARE(storedAreaTexts(f.sim, 2), QStringList());
+        QCOMPARE(storedAreaTexts(f.sim, 3), QStringList({"0.430 0.480 0.400 0.450"}));
+        QCOMPARE(storedAreaTexts(f.sim, 4), QStringList());
+        QCOMPARE(f.sim.parameter("camera static_reflex_skip c01"), QString("yes"));
+        QCOMPARE(f.sim.status(), QString("mea"));
+    }
+
     // Only cameras whose suppression is on when the scan is accepted get
     // their scanned areas.
     void acceptOnlyWhereSuppressionIsOn()

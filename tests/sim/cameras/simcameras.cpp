@@ -213,6 +213,10 @@ void simarea::cameras(ControllerSim &sim)
             c.hasModulatedFlash = QStringLiteral("yes");
             c.modulatedFlash = QStringLiteral("yes");
         }
+        // Static reflex suppression on for some cameras: the reflex scan is
+        // offered and proposes areas for those alone.
+        if (i % 2 == 0)
+            c.staticReflexSkip = QStringLiteral("yes");
         system.cameras << c;
     }
     setCameras(sim, system);

@@ -1,6 +1,7 @@
 #include "simflatview.h"
 
 #include "controllersim.h"
+#include "simdatalines.h"
 #include "simparameters.h"
 
 #include <QRegularExpression>
@@ -157,6 +158,31 @@ bool handleMonitorCommand(SimState &state, const QByteArray &command, QByteArray
     return false;
 }
 
+// A camera's status as the simulated measurement gives it: every camera
+// sees all markers of its "2dmon" lines while measuring, the brightest as
+// bright as the lines' intensity; nothing otherwise. A value a test stored
+// for the camera answers instead.
+bool handleCameraStatus(SimState &state, const QByteArray &command, QByteArray *reply)
+{
+    const QStringList words = SimParameterStore::splitWords(QString::fromLatin1(command));
+    if (words.size() != 5 || words.at(0) != QLatin1String("milvor2") || words.at(1) != QLatin1String("get")
+        || words.at(2) != QLatin1String("status"))
+        return false;
+    const bool aggregated = words.at(3) == QLatin1String("camera_aggregated_status");
+    if (!aggregated && words.at(3) != QLatin1String("rays_max_intensity"))
+        return false;
+    const int cameras = state.params.value(QStringLiteral("camera number_of_cameras")).toInt();
+    const int camera = numberAfter(words.at(4), QLatin1Char('c'));
+    const QString name = QStringLiteral("status ") + words.at(3) + QStringLiteral(" c") + twoDigits(camera);
+    if (camera < 1 || camera > cameras || state.params.contains(name))
+        return false;
+    const int rays = state.status == QLatin1String("mea") ? state.markers : 0;
+    const QString intensity = QString::number(rays > 0 ? simMonitorIntensity(camera - 1) : 0, 'f', 3);
+    const QString value = aggregated ? QStringLiteral("%1 %1 %2 0 0.000").arg(rays).arg(intensity) : intensity;
+    *reply = "milvor2 set " + name.toLatin1() + ' ' + value.toLatin1();
+    return true;
+}
+
 void setAreas(ControllerSim &sim, const QString &countWord, const QString &areaWord, int camera,
               const QList<SimArea> &areas)
 {
@@ -295,8 +321,6 @@ void setCameraDefaults(ControllerSim &sim, int c)
     setStoredAreas(sim, c, {});
     setScannedAreas(sim, c, {});
     const QString camera = QStringLiteral(" c") + twoDigits(c);
-    setAggregatedStatus(sim, c, QStringLiteral("0 0 0.000 0 0.000"));
-    sim.setParameter(QStringLiteral("status rays_max_intensity") + camera, QStringLiteral("0.000"));
     sim.setParameter(QStringLiteral("tracking has_room") + camera, QStringLiteral("yes"));
     sim.setParameter(QStringLiteral("camera display_mark") + camera, QStringLiteral("no"));
 }
@@ -317,6 +341,7 @@ void simarea::flatview(ControllerSim &sim)
 {
     sim.addCommandHandler(handleAreaSet);
     sim.addCommandHandler(handleMonitorCommand);
+    sim.addCommandHandler(handleCameraStatus);
     sim.setParameter(QStringLiteral("camera model_desc arc6"), QStringLiteral("\"ARC-6 compact\""));
     sim.setParameter(QStringLiteral("tracking number_of_missing_cameras"), QStringLiteral("0"));
     const int cameras = sim.parameter(QStringLiteral("camera number_of_cameras")).toInt();

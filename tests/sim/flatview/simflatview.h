@@ -14,9 +14,12 @@
 // t up to the stored count.
 //
 // The monitor's polls and actions: per camera "status camera_aggregated_status
-// cNN" (rays, used rays, maximal intensity, state, value), "status
-// rays_max_intensity cNN", "tracking has_room cNN" and "camera display_mark
-// cNN"; "milvor2 set camera display_mark all no" clears every mark; the
+// cNN" (rays, used rays, maximal intensity, state, value) and "status
+// rays_max_intensity cNN", which follow the simulated measurement: while it
+// runs every camera sees, and the tracking uses, all markers of the built-in
+// "2dmon" lines (ControllerSim::setMarkerCount), the brightest with the
+// intensity of those lines, state 0 and value 0; otherwise "0 0 0.000 0
+// 0.000"; "tracking has_room cNN" and "camera display_mark cNN"; "milvor2 set camera display_mark all no" clears every mark; the
 // missing cameras ("tracking number_of_missing_cameras", "tracking
 // missing_camera cNN" as "<model> <serial>"); "milvor2 set camera
 // accept_scanned_areas cNN" makes the camera's scanned areas its stored ones.
@@ -92,7 +95,8 @@ void setStoredAreas(ControllerSim &sim, int camera, const QList<SimArea> &areas)
 QStringList storedAreaTexts(const ControllerSim &sim, int camera);
 void setScannedAreas(ControllerSim &sim, int camera, const QList<SimArea> &areas);
 
-// "0 0 0.000 0 0.000" by default; any text, four values for an old camera.
+// Any text, four values for an old camera; it answers from then on in place
+// of the status that follows the measurement.
 void setAggregatedStatus(ControllerSim &sim, int camera, const QString &text);
 // Each entry "<model> <serial>"; camera numbers go on after the present ones.
 void setMissingCameras(ControllerSim &sim, const QStringList &cameras);
