@@ -6,8 +6,10 @@
 // delivered line. A last run sends 1000 frames/s of 50 bodies and counts the
 // frames that did not arrive.
 //
-// Usage: bench_datachannel [--seconds S] [--rate DATAGRAMS_PER_S] [--repeat N]
+// Usage: bench_datachannel [--seconds S] [--rate DATAGRAMS_PER_S] [--repeat N] [--short]
+// (--short: one run of 0.2 s per frame kind and a paced run of half a second.)
 
+#include "benchsupport.h"
 #include "iomanagerudptcp.h"
 #include "requester.h"
 #include "simdatalines.h"
@@ -374,48 +376,38 @@ RunFigures median(std::vector<RunFigures> runs)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    double seconds = 2.0;
-    double rate = 20000;
-    int repeats = 3;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--seconds") == 0)
-            seconds = std::atof(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--rate") == 0)
-            rate = std::atof(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--repeat") == 0)
-            repeats = std::max(1, std::atoi(argv[i + 1]));
-    }
+    const char *name = "datachannel";
+    const bool shortRun = bench::isShortRun(argc, argv);
+    const double seconds = bench::option(argc, argv, "--seconds", shortRun ? 0.2 : 2.0);
+    const double rate = bench::option(argc, argv, "--rate", 20000);
+    const int repeats = std::max(1, int(bench::option(argc, argv, "--repeat", shortRun ? 1 : 3)));
+    if (!(seconds > 0 && rate >= 1))
+        return bench::cannotMeasure(name, "runs of %g s at %g datagrams/s", seconds, rate);
 
     FakeController controller;
-    if (!controller.start()) {
-        std::fprintf(stderr, "cannot listen on loopback\n");
-        return 1;
-    }
+    if (!controller.start())
+        return bench::cannotMeasure(name, "cannot listen on loopback");
     IOManagerUdpTcp *io = new IOManagerUdpTcp(nullptr);
     uint16_t dataPort = 0;
-    if (io->connectToController("127.0.0.1", controller.port(), &dataPort) != 0) {
-        std::fprintf(stderr, "cannot connect\n");
-        return 1;
-    }
+    if (io->connectToController("127.0.0.1", controller.port(), &dataPort) != 0)
+        return bench::cannotMeasure(name, "no connection to the fixture controller");
     CountingRequester counter;
     for (const char *kind : {"fr", "ts", "6d", "3d", "2dmon"})
         io->subscribeData(kind, &counter);
-    char reply[IOManager::TextSize];
-    if (io->sendCommand(reply, "milvor2 tracking start") != 0 || !io->isDataThreadRunning()) {
-        std::fprintf(stderr, "no data thread\n");
-        return 1;
-    }
+    char reply[IOManager::TextSize] = "";
+    if (io->sendCommand(reply, "milvor2 tracking start") != 0 || !io->isDataThreadRunning())
+        return bench::cannotMeasure(name, "no data thread: %s", reply);
     // The subscriber learns the data thread's CPU clock from its first line.
-    while (!counter.threadKnown()) {
+    for (int tries = 0; !counter.threadKnown(); ++tries) {
+        if (tries == 5000)
+            return bench::cannotMeasure(name, "no line reached the data thread");
         sendPaced({dataPort}, {QByteArray("fr 0\r\n")}, 1000, 1);
         usleep(1000);
     }
 
     BareReceiver bare;
-    if (!bare.ok()) {
-        std::fprintf(stderr, "cannot open a data socket\n");
-        return 1;
-    }
+    if (!bare.ok())
+        return bench::cannotMeasure(name, "cannot open a data socket");
     Receiver dataReceiver{[&] { return counter.lines.load(); }, counter.clock()};
     Receiver bareReceiver{[&] { return bare.lines.load(); }, bare.clock()};
 
@@ -460,7 +452,7 @@ int main(int argc, char **argv)
     // back at its socket before the next one arrived. The bare loop shows
     // what the machine's scheduling alone costs.
     const int pacedRate = 1000;
-    const int frameCount = int(pacedRate * (seconds < 5 ? 5 : seconds));
+    const int frameCount = int(pacedRate * (shortRun ? 0.5 : seconds < 5 ? 5 : seconds));
     const std::vector<QByteArray> pacedFrames = frames({"", {"fr", "ts", "6d"}, 50, 0, 0}, frameCount);
     std::unique_ptr<std::atomic<char>[]> seenData(new std::atomic<char>[size_t(frameCount)]);
     std::unique_ptr<std::atomic<char>[]> seenBare(new std::atomic<char>[size_t(frameCount)]);
@@ -502,7 +494,9 @@ int main(int argc, char **argv)
     const double dataCapacity = dataCpu > 0 ? kinds * 1e6 / dataCpu : 0;
     const double bareCapacity = bareCpu > 0 ? kinds * 1e6 / bareCpu : 0;
     std::printf("lines per CPU second: data thread %.0f, bare receive %.0f\n", dataCapacity, bareCapacity);
-    std::printf("datachannel: %.2f of bare receive, %.0f lines/s\n",
-                bareCapacity > 0 ? dataCapacity / bareCapacity : 0.0, dataCapacity);
+    if (!(dataCapacity > 0 && bareCapacity > 0))
+        return bench::cannotMeasure(name, "no line was delivered (data thread %.0f, bare loop %.0f lines per CPU second)",
+                                    dataCapacity, bareCapacity);
+    std::printf("datachannel: %.2f of bare receive, %.0f lines/s\n", dataCapacity / bareCapacity, dataCapacity);
     return 0;
 }

@@ -10,8 +10,10 @@
 // ratio: the data thread's lines per CPU second over the bare loop's (the
 // ceiling of this machine).
 //
-// Usage: bench_dataline [--seconds S]
+// Usage: bench_dataline [--seconds S] [--short]
+// (--short: half a second of frames.)
 
+#include "benchsupport.h"
 #include "controllersim.h"
 #include "datafeed.h"
 #include "iomanagerudptcp.h"
@@ -92,41 +94,33 @@ QByteArray frameText(int i)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    double seconds = 5;
-    for (int i = 1; i + 1 < argc; i += 2)
-        if (std::strcmp(argv[i], "--seconds") == 0)
-            seconds = std::atof(argv[i + 1]);
+    const char *name = "dataline";
+    const double seconds = bench::option(argc, argv, "--seconds", bench::isShortRun(argc, argv) ? 0.5 : 5);
 
     ControllerSim sim; // the core answers the tracking commands; the benchmark sends the lines
-    if (!sim.startOnFreeAddress()) {
-        std::fprintf(stderr, "no simulator\n");
-        return 1;
-    }
+    if (!sim.startOnFreeAddress())
+        return bench::cannotMeasure(name, "no loopback address free for the simulated controller");
     IOManagerUdpTcp io(nullptr);
     uint16_t dataPort = 0;
     if (io.connectToController(sim.addressText().toLatin1().constData(), sim.port(), &dataPort) != 0
-        || io.setParameter("output net chmon udp my_ip %hu", dataPort) != 0) {
-        std::fprintf(stderr, "cannot connect\n");
-        return 1;
-    }
+        || io.setParameter("output net chmon udp my_ip %hu", dataPort) != 0)
+        return bench::cannotMeasure(name, "no connection to the simulated controller");
     FrameCounter counter;
     ParsingRequester parsing;
     io.subscribeData("fr", &counter);
     for (const char *kind : {"fr", "ts", "6dmt2", "6df2", "3d"})
         io.subscribeData(kind, &parsing);
-    char reply[IOManager::TextSize];
-    if (io.sendCommand(reply, "milvor2 tracking start") != 0 || !io.isDataThreadRunning()) {
-        std::fprintf(stderr, "no measurement\n");
-        return 1;
-    }
+    char reply[IOManager::TextSize] = "";
+    if (io.sendCommand(reply, "milvor2 tracking start") != 0 || !io.isDataThreadRunning())
+        return bench::cannotMeasure(name, "the measurement did not start: %s", reply);
 
     std::vector<QByteArray> frames;
     for (int i = 0; i < 256; ++i)
         frames.push_back(frameText(i));
     const uint32_t from = ntohl(inet_addr(sim.addressText().toLatin1().constData()));
     BareReceiver bare;
-    while (!counter.known.load())
-        sendPaced(from, {dataPort}, {QByteArray("fr 0\r\n")}, 0.01, Rate);
+    if (!waitForDataThread(counter, from, dataPort))
+        return bench::cannotMeasure(name, "no line reached the data thread");
 
     const long long data0 = counter.frames, bare0 = bare.frames;
     const double dataCpu0 = now(counter.clock), bareCpu0 = now(bare.clock);
@@ -143,6 +137,12 @@ int main(int argc, char **argv)
         io.unsubscribeData(kind, &parsing);
     std::fprintf(stderr, "data thread %.0f lines/CPU-s (%.0f lines, %lld parsed, %lld refused), bare %.0f lines/CPU-s\n",
                  dataRate, dataLines, parsing.lines.load(), parsing.failed.load(), bareRate);
-    std::printf("dataline: %.2f of bare receive\n", bareRate > 0 ? dataRate / bareRate : 0.0);
-    return parsing.failed.load() == 0 ? 0 : 1;
+    if (parsing.failed.load() != 0)
+        return bench::cannotMeasure(name, "the parser refused %lld of %lld lines", parsing.failed.load(),
+                                    parsing.lines.load());
+    if (!(dataLines > 0 && bareLines > 0))
+        return bench::cannotMeasure(name, "no frame arrived (data thread %.0f lines, bare loop %.0f lines)",
+                                    dataLines, bareLines);
+    std::printf("dataline: %.2f of bare receive\n", dataRate / bareRate);
+    return 0;
 }

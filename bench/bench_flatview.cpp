@@ -6,8 +6,10 @@
 // must be zero. Then one full repaint of 8 camera nodes with 100 markers each
 // into an offscreen image, as a share of the views' 39 ms frame-copy period.
 //
-// Usage: bench_flatview [--seconds S]
+// Usage: bench_flatview [--seconds S] [--short]
+// (--short: half a second of lines and 10 repaints.)
 
+#include "benchsupport.h"
 #include "cameranode.h"
 #include "camerastatusrecord.h"
 #include "iomanager.h"
@@ -129,11 +131,9 @@ double bareConvert(const char *line, char *buffer)
 
 int main(int argc, char **argv)
 {
-    double seconds = 2.0;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--seconds") == 0)
-            seconds = std::atof(argv[++i]);
-    }
+    const char *name = "flatview";
+    const bool shortRun = bench::isShortRun(argc, argv);
+    const double seconds = bench::option(argc, argv, "--seconds", shortRun ? 0.5 : 2.0);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -156,10 +156,8 @@ int main(int argc, char **argv)
     while (nowSeconds() < end) {
         double t0 = nowSeconds();
         for (const std::string &line : lines) {
-            if (master.receiveData("2dmon", line.c_str()) != 0) {
-                std::fprintf(stderr, "flatview: a benchmark line was dropped\n");
-                return 1;
-            }
+            if (master.receiveData("2dmon", line.c_str()) != 0)
+                return bench::cannotMeasure(name, "the monitor dropped the line \"%.40s…\"", line.c_str());
         }
         double t1 = nowSeconds();
         for (const std::string &line : lines)
@@ -171,10 +169,10 @@ int main(int argc, char **argv)
         bareLines += long(lines.size());
     }
     g_counting = false;
-    if (g_allocations != 0) {
-        std::fprintf(stderr, "flatview: %ld heap allocations while receiving lines\n", g_allocations.load());
-        return 1;
-    }
+    if (monitorLines == 0 || monitorTime <= 0 || bareTime <= 0)
+        return bench::cannotMeasure(name, "no round of lines in %g s", seconds);
+    if (g_allocations != 0)
+        return bench::cannotMeasure(name, "%ld heap allocations while receiving lines", g_allocations.load());
     const double ratio = (bareTime / double(bareLines)) / (monitorTime / double(monitorLines));
     const double linesPerSecond = double(monitorLines) / monitorTime;
 
@@ -198,12 +196,12 @@ int main(int argc, char **argv)
         scene.addItem(node);
         std::string line = monitorLine(1, c, 100);
         if (master.receiveData("2dmon", line.c_str()) != 0)
-            return 1;
+            return bench::cannotMeasure(name, "the monitor dropped the line of camera %d", c);
         const CameraFrame frame = master.frameForCamera(c);
         node->setFrame(&frame);
     }
     QImage image(1000, 500, QImage::Format_RGB32);
-    const int repaints = 50;
+    const int repaints = shortRun ? 10 : 50;
     double paintTime = 0;
     for (int r = 0; r < repaints + 1; ++r) {
         const double t0 = nowSeconds();

@@ -7,8 +7,10 @@
 // ratio = bare time / transfer time (1.0: the transfer costs nothing beyond
 // its commands).
 //
-// Usage: bench_moxupdate [--megabytes N]
+// Usage: bench_moxupdate [--megabytes N] [--short]
+// (--short: a section of 64 kB.)
 
+#include "benchsupport.h"
 #include "controllerfiletransfer.h"
 #include "controllersim.h"
 #include "iomanagerudptcp.h"
@@ -78,43 +80,37 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int megabytes = 2;
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--megabytes") == 0)
-            megabytes = qMax(1, std::atoi(argv[i + 1]));
-    }
+    const char *name = "update transfer";
+    const double megabytes = bench::option(argc, argv, "--megabytes", bench::isShortRun(argc, argv) ? 1.0 / 16 : 2);
+    if (!(megabytes > 0 && megabytes <= 64))
+        return bench::cannotMeasure(name, "a section of %g MB: up to 64 MB", megabytes);
+    const int bytes = qMax(1, int(megabytes * 1024 * 1024));
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Milvor2_v2.14.1.mv2img"));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(makeImage(megabytes * 1024 * 1024)) < 0) {
-        std::fprintf(stderr, "bench_moxupdate: cannot write %s\n", qPrintable(path));
-        return 1;
-    }
+    if (!file.open(QIODevice::WriteOnly) || file.write(makeImage(bytes)) < 0)
+        return bench::cannotMeasure(name, "cannot write %s", qPrintable(path));
     file.close();
 
     ControllerSim sim;
     installMoxUpdate(sim, SimUpdateScript());
-    if (!sim.startOnFreeAddress()) {
-        std::fprintf(stderr, "bench_moxupdate: no loopback address free\n");
-        return 1;
-    }
+    if (!sim.startOnFreeAddress())
+        return bench::cannotMeasure(name, "no loopback address free for the simulated controller");
     NoBoxes boxes;
     IOManagerUdpTcp io(&boxes);
     quint16 dataPort = 0;
-    if (io.connectToController(sim.addressText().toLatin1().constData(), sim.port(), &dataPort) != 0) {
-        std::fprintf(stderr, "bench_moxupdate: no connection\n");
-        return 1;
-    }
+    if (io.connectToController(sim.addressText().toLatin1().constData(), sim.port(), &dataPort) != 0)
+        return bench::cannotMeasure(name, "no connection to the simulated controller");
 
     MoxData image(path);
-    const int blocks = (megabytes * 1024 * 1024 + 119) / 120;
+    const int blocks = (bytes + 119) / 120;
     // The bare commands: the same texts, made before the clock starts.
     QList<QByteArray> bare;
     char block[120];
     char text[MoxWizardPage::EncodedBlockSize];
     for (int b = 0; b < blocks; ++b) {
-        const int size = qMin(120, megabytes * 1024 * 1024 - b * 120);
+        const int size = qMin(120, bytes - b * 120);
         for (int i = 0; i < size; ++i)
             block[i] = char((b * 31 + i * 7) & 0xff);
         ControllerFileTransfer::encodeTransferText(text, block, size);
@@ -127,17 +123,13 @@ int main(int argc, char **argv)
     clock.start();
     const int result = page.transferSection(&image, 0, 0);
     const qint64 transferNs = clock.nsecsElapsed();
-    if (result != 0) {
-        std::fprintf(stderr, "bench_moxupdate: transfer failed with %d\n", result);
-        return 1;
-    }
+    if (result != 0)
+        return bench::cannotMeasure(name, "transferSection of %d blocks failed with %d", blocks, result);
 
     clock.restart();
     for (const QByteArray &command : bare) {
-        if (io.setParameter("%s", command.constData()) != 0) {
-            std::fprintf(stderr, "bench_moxupdate: a bare round trip failed\n");
-            return 1;
-        }
+        if (io.setParameter("%s", command.constData()) != 0)
+            return bench::cannotMeasure(name, "a bare round trip failed: %.40s…", command.constData());
     }
     const qint64 bareNs = clock.nsecsElapsed();
     std::printf("update transfer: %.2f of bare round trips\n", double(bareNs) / double(transferNs));

@@ -10,9 +10,11 @@
 // ceiling of this machine); gui: the GUI thread's share of one core while
 // the 200 ms redraws run.
 //
-// Usage: bench_readout [--seconds S]
+// Usage: bench_readout [--seconds S] [--short]
+// (--short: one second of frames.)
 
 #include "backendversions.h"
+#include "benchsupport.h"
 #include "controllersim.h"
 #include "datafeed.h"
 #include "iomanagerudptcp.h"
@@ -55,10 +57,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    double seconds = 5;
-    for (int i = 1; i + 1 < argc; i += 2)
-        if (std::strcmp(argv[i], "--seconds") == 0)
-            seconds = std::atof(argv[i + 1]);
+    const char *name = "readout";
+    const double seconds = bench::option(argc, argv, "--seconds", bench::isShortRun(argc, argv) ? 1 : 5);
 
     ControllerSim sim;
     installAllAreas(sim);
@@ -69,29 +69,23 @@ int main(int argc, char **argv)
     // The benchmark sends the lines itself.
     for (const char *kind : {"6d", "3d"})
         sim.setScriptedLines(kind, [](quint64) { return QList<QByteArray>(); });
-    if (!sim.startOnFreeAddress()) {
-        std::fprintf(stderr, "no simulator\n");
-        return 1;
-    }
+    if (!sim.startOnFreeAddress())
+        return bench::cannotMeasure(name, "no loopback address free for the simulated controller");
 
     IOManagerUdpTcp io(nullptr);
     uint16_t dataPort = 0;
     if (io.connectToController(sim.addressText().toLatin1().constData(), sim.port(), &dataPort) != 0
-        || io.setParameter("output net chmon udp my_ip %hu", dataPort) != 0) {
-        std::fprintf(stderr, "cannot connect\n");
-        return 1;
-    }
+        || io.setParameter("output net chmon udp my_ip %hu", dataPort) != 0)
+        return bench::cannotMeasure(name, "no connection to the simulated controller");
     // Protocol 1.11: the display reads "6d" lines.
     BackendVersions versions(VersionTriple(2, 14, 1), VersionTriple(1, 11, 0), VersionTriple(1, 4, 2), QString());
     Readout display(&io, nullptr, &versions, QStringLiteral("v0.0.0-bench"));
     display.show();
     FrameCounter counter;
     io.subscribeData("fr", &counter);
-    char reply[IOManager::TextSize];
-    if (io.sendCommand(reply, "milvor2 tracking start") != 0 || !io.isDataThreadRunning()) {
-        std::fprintf(stderr, "no measurement\n");
-        return 1;
-    }
+    char reply[IOManager::TextSize] = "";
+    if (io.sendCommand(reply, "milvor2 tracking start") != 0 || !io.isDataThreadRunning())
+        return bench::cannotMeasure(name, "the measurement did not start: %s", reply);
 
     std::vector<QByteArray> frames;
     for (int i = 0; i < 256; ++i) {
@@ -104,8 +98,8 @@ int main(int argc, char **argv)
     }
     const uint32_t from = ntohl(inet_addr(sim.addressText().toLatin1().constData()));
     BareReceiver bare;
-    while (!counter.known.load())
-        sendPaced(from, {dataPort}, {QByteArray("fr 0\r\n")}, 0.01, Rate);
+    if (!waitForDataThread(counter, from, dataPort))
+        return bench::cannotMeasure(name, "no line reached the data thread");
 
     const long long data0 = counter.frames, bare0 = bare.frames;
     const double dataCpu0 = now(counter.clock), bareCpu0 = now(bare.clock);
@@ -127,7 +121,9 @@ int main(int argc, char **argv)
     io.unsubscribeData("fr", &counter);
     std::fprintf(stderr, "data thread %.0f lines/CPU-s (%.0f lines), bare %.0f lines/CPU-s (%.0f lines)\n", dataRate,
                  dataLines, bareRate, bareLines);
-    std::printf("readout: %.2f of bare receive, gui %.1f%% of a core\n", bareRate > 0 ? dataRate / bareRate : 0.0,
-                100.0 * gui / wall);
+    if (!(dataLines > 0 && bareLines > 0))
+        return bench::cannotMeasure(name, "no frame arrived (data thread %.0f lines, bare loop %.0f lines)",
+                                    dataLines, bareLines);
+    std::printf("readout: %.2f of bare receive, gui %.1f%% of a core\n", dataRate / bareRate, 100.0 * gui / wall);
     return 0;
 }

@@ -6,9 +6,11 @@
 // Prints one line: "report: <bare time / report time> of bare queries,
 // <queries per report> queries in <median report time> ms".
 //
-// Usage: bench_report [--repeat N]
+// Usage: bench_report [--repeat N] [--short]
+// (--short: 3 reports.)
 
 #include "backendversions.h"
+#include "benchsupport.h"
 #include "controllersim.h"
 #include "exportconfiguration.h"
 #include "iomanagerudptcp.h"
@@ -16,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -52,25 +55,19 @@ void bareQueries(IOManager &io, const QList<QByteArray> &commands)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int repeats = 30;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--repeat") == 0)
-            repeats = std::max(1, std::atoi(argv[i + 1]));
-    }
+    const char *name = "report";
+    const int repeats =
+        std::max(1, int(bench::option(argc, argv, "--repeat", bench::isShortRun(argc, argv) ? 3 : 30)));
 
     ControllerSim sim(reportFixture(QStringLiteral("full")));
     installReport(sim);
-    if (!sim.startOnFreeAddress()) {
-        std::fprintf(stderr, "cannot listen on loopback\n");
-        return 1;
-    }
+    if (!sim.startOnFreeAddress())
+        return bench::cannotMeasure(name, "no loopback address free for the simulated controller");
     IOManagerUdpTcp io(nullptr);
     uint16_t dataPort = 0;
     const QByteArray host = sim.addressText().toLatin1();
-    if (io.connectToController(host.constData(), sim.port(), &dataPort) != 0) {
-        std::fprintf(stderr, "cannot connect\n");
-        return 1;
-    }
+    if (io.connectToController(host.constData(), sim.port(), &dataPort) != 0)
+        return bench::cannotMeasure(name, "no connection to the simulated controller at %s", host.constData());
     BackendVersions versions;
     versions.protocolVersion = VersionTriple(1, 21, -1);
     ExportConfiguration report(&io, nullptr, &versions);
@@ -83,6 +80,8 @@ int main(int argc, char **argv)
     QList<QByteArray> commands;
     for (const ControllerSim::Received &r : sim.received())
         commands << r.text;
+    if (commands.isEmpty() || !QFileInfo(path).isFile())
+        return bench::cannotMeasure(name, "the report sent no query or wrote no file");
     bareQueries(io, commands);
 
     // Alternating, so that both see the same state of the machine.

@@ -7,9 +7,11 @@
 // ratio = bare time / receiver time (1.0: the receiver costs nothing beyond
 // receiving and writing).
 //
-// Usage: bench_servicelog [--megabytes N]
+// Usage: bench_servicelog [--megabytes N] [--short]
+// (--short: a stream of 8 MB.)
 
 #include "backendversions.h"
+#include "benchsupport.h"
 #include "datareceiver.h"
 #include "iomanager.h"
 #include "messageboxprovider.h"
@@ -171,12 +173,14 @@ double bareSeconds(const QByteArray &stream, const QString &file, bool *ok)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int megabytes = 50;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--megabytes") == 0)
-            megabytes = qMax(1, std::atoi(argv[i + 1]));
+    const char *name = "service log";
+    const double megabytes = bench::option(argc, argv, "--megabytes", bench::isShortRun(argc, argv) ? 8 : 50);
+    if (!(megabytes >= 1 && megabytes <= 1024))
+        return bench::cannotMeasure(name, "a stream of %g MB: 1 to 1024 MB", megabytes);
     QTemporaryDir dir;
-    const QByteArray stream = logStream(qint64(megabytes) * 1048576);
+    if (!dir.isValid())
+        return bench::cannotMeasure(name, "no temporary folder");
+    const QByteArray stream = logStream(qint64(megabytes * 1048576));
     bool receiverOk = true, bareOk = true;
     // One warm-up round for the page cache and the allocator, then the best
     // of three rounds each, taken by turns: the machine may be shared.
@@ -194,11 +198,9 @@ int main(int argc, char **argv)
             receiver = qMin(receiver, r);
         }
     }
-    if (!receiverOk || !bareOk) {
-        std::fprintf(stderr, "service log: the stream did not arrive whole (receiver %d, bare %d)\n", receiverOk,
-                     bareOk);
-        return 1;
-    }
+    if (!receiverOk || !bareOk)
+        return bench::cannotMeasure(name, "the stream did not arrive whole (receiver %s, bare loop %s)",
+                                    receiverOk ? "whole" : "short", bareOk ? "whole" : "short");
     std::printf("service log: %.2f of bare receive\n", bare / receiver);
     std::fprintf(stderr, "bare %.1f ms, receiver %.1f ms\n", bare * 1000, receiver * 1000);
     return 0;

@@ -112,6 +112,20 @@ inline void sendPaced(uint32_t from, const std::vector<uint16_t> &ports, const s
     ::close(fd);
 }
 
+// Sends single "fr" lines to the data port until the data thread has handed
+// one on; false when none arrived within timeoutSeconds.
+inline bool waitForDataThread(const FrameCounter &counter, uint32_t from, uint16_t dataPort,
+                              double timeoutSeconds = 5)
+{
+    const double end = now(CLOCK_MONOTONIC) + timeoutSeconds;
+    while (!counter.known.load(std::memory_order_acquire)) {
+        if (now(CLOCK_MONOTONIC) > end)
+            return false;
+        sendPaced(from, {dataPort}, {QByteArray("fr 0\r\n")}, 0.01, 1000);
+    }
+    return true;
+}
+
 }
 
 #endif

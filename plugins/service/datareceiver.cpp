@@ -276,6 +276,10 @@ void DataReceiver::run()
         buffer[size_t(received)] = '\0';
         QMutexLocker lock(&m_fileMutex);
         const ServiceLogStream::Result result = stream.handle(buffer.data(), received);
+        // Each block reaches the file before the next receive: a crash of the
+        // program keeps all that came. The file's own buffer (16 kB) would
+        // hold the slow stream of a session for minutes.
+        m_logFile.flush();
         ++m_chunks;
         if (result == ServiceLogStream::Ended) {
             emit reportFromThread(tr("Service: Thread::checkLogFileSize() cannot open log file %1 after resize")

@@ -8,8 +8,9 @@
 // Threads: everything but run() belongs to the GUI thread. The log file and
 // its name are shared with the receiver thread under one non-recursive
 // mutex, held by the thread for one chunk at a time, never while it waits
-// for data. The socket and the size limit are changed only while the thread
-// does not run. Texts for the event display that arise in the thread are
+// for data. Each received block is handed to the system before the next
+// receive, so the file holds what came while logging runs. The socket and
+// the size limit are changed only while the thread does not run. Texts for the event display that arise in the thread are
 // sent from the GUI thread (the display is a widget).
 //
 // A logging run: setLogFileName, setMaxLogSize, connectLogOutput, start;

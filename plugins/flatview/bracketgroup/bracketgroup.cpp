@@ -6,6 +6,16 @@
 
 namespace {
 
+// The readers and the scanner are compiled into each entry point: with
+// several callers the compiler would call the readers instead, and a call
+// per value costs the data thread more than a tenth of its parsing time. The
+// scanner without doubles also drops their branch.
+#if defined(__GNUC__)
+#define BRACKET_INLINE inline __attribute__((always_inline))
+#else
+#define BRACKET_INLINE inline
+#endif
+
 // The data thread reads thousands of values a frame; strtod and strtol spend
 // most of their time on generality these lines never need. The readers below
 // take the plain decimal forms themselves and hand everything else (hex,
@@ -38,7 +48,7 @@ inline long appendDigits(const char *&p, uint64_t &mantissa)
     return p - first;
 }
 
-double readDouble(char *text, char **end)
+BRACKET_INLINE double readDouble(char *text, char **end)
 {
     const char *p = text;
     while (isBlank(*p))
@@ -92,7 +102,7 @@ double readDouble(char *text, char **end)
     return negative ? -value : value;
 }
 
-long readLong(char *text, char **end)
+BRACKET_INLINE long readLong(char *text, char **end)
 {
     const char *p = text;
     while (isBlank(*p))
@@ -119,24 +129,7 @@ long readLong(char *text, char **end)
     return negative ? -value : value;
 }
 
-}
-
-double bracketReadDouble(char *text, char **end)
-{
-    return readDouble(text, end);
-}
-
-long bracketReadLong(char *text, char **end)
-{
-    return readLong(text, end);
-}
-
-char *parseBracketGroup(char *text, const char *format, int *ints, float *floats)
-{
-    return scanBracketGroup(text, format, ints, floats, nullptr);
-}
-
-char *scanBracketGroup(char *text, const char *format, int *ints, float *floats, double *doubles)
+BRACKET_INLINE char *scan(char *text, const char *format, int *ints, float *floats, double *doubles)
 {
     char *open = std::strchr(text, '[');
     if (!open)
@@ -168,4 +161,26 @@ char *scanBracketGroup(char *text, const char *format, int *ints, float *floats,
     }
     *close = ']';
     return ok ? close + 1 : nullptr;
+}
+
+}
+
+double bracketReadDouble(char *text, char **end)
+{
+    return readDouble(text, end);
+}
+
+long bracketReadLong(char *text, char **end)
+{
+    return readLong(text, end);
+}
+
+char *parseBracketGroup(char *text, const char *format, int *ints, float *floats)
+{
+    return scan(text, format, ints, floats, nullptr);
+}
+
+char *scanBracketGroup(char *text, const char *format, int *ints, float *floats, double *doubles)
+{
+    return scan(text, format, ints, floats, doubles);
 }

@@ -58,11 +58,9 @@ struct Fixture : ServiceSimFixture<Io>
         return receiver->hasLogConnection() && this->log->waitForConnection(before, 5000);
     }
 
-    QByteArray logFile()
-    {
-        receiver->flushFile();
-        return readWholeFile(logName);
-    }
+    // The file as another program sees it while logging runs: nothing is
+    // flushed for the test.
+    QByteArray logFile() { return readWholeFile(logName); }
 
     ~Fixture()
     {
@@ -223,6 +221,41 @@ private slots:
         f.receiver->stop();
         f.receiver->closeLogConnection();
         QCOMPARE(readWholeFile(f.logName), header + "garbage\r\nrawc0 1 2 3\r\nraw2c0 2 a b\r\n");
+        QCOMPARE(f.texts(), QStringList());
+    }
+
+    // The file holds every block as soon as it came, also when all of it
+    // would fit the file's own buffer: a crash must not lose it.
+    void receivedBlocksAreOnDiskWhileLogging_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("blocks");
+        QByteArray lines;
+        for (int n = 1; lines.size() < 12000; ++n)
+            lines += "rawc0 " + QByteArray::number(n) + " 2 512.125 384.250 1.000 0.998 12 3 4 0.00012\r\n";
+        QList<QByteArray> small;
+        for (int at = 0; at < lines.size(); at += 100)
+            small << lines.mid(at, 100);
+        QTest::newRow("one line") << QList<QByteArray>{"rawc0 1 2 3\r\n"};
+        QTest::newRow("12 kB in one write") << QList<QByteArray>{lines};
+        QTest::newRow("12 kB in 100-byte blocks") << small;
+    }
+    void receivedBlocksAreOnDiskWhileLogging()
+    {
+        QFETCH(QList<QByteArray>, blocks);
+        tst_datareceiver::Fixture<> f;
+        QVERIFY(f.start());
+        QVERIFY(f.startLogging());
+        QByteArray expected = SimServiceLog::defaultHeader();
+        QTRY_COMPARE(readWholeFile(f.logName), expected);
+        for (const QByteArray &block : blocks) {
+            QVERIFY(f.log->send(block));
+            expected += block;
+        }
+        QTRY_COMPARE(readWholeFile(f.logName), expected);
+        QVERIFY(f.receiver->isRunning());
+        QVERIFY(f.receiver->hasLogConnection());
+        f.receiver->stop();
+        QCOMPARE(readWholeFile(f.logName), expected);
         QCOMPARE(f.texts(), QStringList());
     }
 

@@ -81,10 +81,10 @@ struct DialogFixture : ServiceSimFixture<>
     }
 };
 
-// The log file as far as the receiver has written it.
-QByteArray logFile(DialogFixture &f, const QString &name)
+// The log file as another program sees it while logging runs (nothing is
+// flushed for the test).
+QByteArray logFile(DialogFixture &, const QString &name)
 {
-    f.dialog->receiver()->flushFile();
     return readWholeFile(name);
 }
 
