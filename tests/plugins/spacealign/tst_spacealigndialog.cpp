@@ -505,6 +505,43 @@ private slots:
         QVERIFY(repainted);
     }
 
+    // The Coarse picture draws the axes the boxes and labels show, also
+    // while the boxes are disabled: on a locked configuration, and after
+    // angles that were no quarter turns became quarter turns on the Fine tab.
+    void coarsePictureShowsTheBoxes_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<double>("typedRx"); // on the Fine tab; 0: nothing typed
+        QTest::addColumn<QString>("axes");   // right, top, toward
+        QTest::newRow("locked configuration") << true << 0.0 << "x z -y";
+        QTest::newRow("rx 45 on the controller, 90 typed") << false << 90.0 << "x y z";
+    }
+
+    void coarsePictureShowsTheBoxes()
+    {
+        QFETCH(bool, locked);
+        QFETCH(double, typedRx);
+        QFETCH(QString, axes);
+        tst_spacealigndialog::Rig rig;
+        QVERIFY(rig.start());
+        if (locked)
+            rig.c.sim.setParameter("config is_changeable", "no");
+        else
+            rig.c.sim.setParameter("tracking extra_rotation", "1 0 0 0 0.70710678 -0.70710678 0 0.70710678 0.70710678");
+        AxesState boxes, picture;
+        rig.run([&] {
+            if (typedRx != 0) {
+                rig.find<QTabWidget>("tabWidget")->setCurrentIndex(1);
+                rig.box("doubleSpinBox_rx")->setValue(typedRx);
+                rig.find<QTabWidget>("tabWidget")->setCurrentIndex(0);
+            }
+            boxes = rig.d->coarseTab()->currentState();
+            picture = rig.d->coarseTab()->picture()->state();
+        });
+        QCOMPARE(QStringList({axisText(boxes.right), axisText(boxes.top), axisText(boxes.toward)}).join(' '), axes);
+        QVERIFY(picture == boxes);
+    }
+
     // The Fine tab's view: not blank once a room is loaded, and "T" drawn
     // turned after a rotation is confirmed.
     void roomViewDraws()
