@@ -216,6 +216,47 @@ private slots:
         QVERIFY2(!text.startsWith(QLatin1String("Measurement failed")), qPrintable(text));
     }
 
+    // A duration whose hundredths of a second the progress bar cannot count
+    // (or that is none) would never end: the measurement is not started.
+    void durationOutOfRange_data()
+    {
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<int>("maximum"); // of the progress bar after the click
+        QTest::newRow("1e308") << "1e308" << false << 100;
+        QTest::newRow("infinite") << "inf" << false << 100;
+        QTest::newRow("not a number") << "nan" << false << 100;
+        QTest::newRow("negative") << "-1" << false << 100;
+        QTest::newRow("largest the bar counts") << "21474836" << true << 2147483600;
+    }
+
+    void durationOutOfRange()
+    {
+        QFETCH(QString, duration);
+        QFETCH(bool, started);
+        QFETCH(int, maximum);
+        tst_matchingdialog::Rig rig;
+        QVERIFY(rig.start({tst_matchingdialog::stillTool()}));
+        rig.sim.setParameter("probekit measurement_duration b01", duration);
+        int shownMaximum = -1, shownMinimum = -1;
+        rig.run([&] {
+            QPushButton *measure = rig.child<QPushButton>("w_measureButton");
+            QTRY_VERIFY_WITH_TIMEOUT(measure->isEnabled(), 5000);
+            rig.sim.clearReceived();
+            QTest::mouseClick(measure, Qt::LeftButton);
+            shownMinimum = rig.child<QProgressBar>("progressBar")->minimum();
+            shownMaximum = rig.child<QProgressBar>("progressBar")->maximum();
+        });
+        QCOMPARE(rig.sim.commands().contains("milvor2 get probekit measurement_duration b01"), true);
+        QCOMPARE(rig.starts(), started ? 1 : 0);
+        QCOMPARE(shownMinimum, 0);
+        QCOMPARE(shownMaximum, maximum);
+        const QString refused = "Error : Measurement duration of vidavododiv odav out of range";
+        QCOMPARE(rig.events.texts().contains(refused), !started);
+        if (!started)
+            QVERIFY(!rig.sim.commands().contains("milvor2 get probekit measurement_tip_tolerance b01"));
+    }
+
     void noToolAvailable()
     {
         SimTool uncalibrated = tst_matchingdialog::stillTool();
