@@ -42,11 +42,14 @@ struct Rig : SimConnection
     Forwarder forwarder;
     std::unique_ptr<AbcMatchingDialog> dialog;
 
-    bool start(const QList<SimTool> &tools)
+    // ownHovrik: the simulator's own Hovrik lines, whose buttons are pressed
+    // now and then; otherwise one Hovrik with every button up.
+    bool start(const QList<SimTool> &tools, bool ownHovrik = false)
     {
         simarea::tracking(sim);
         setSimTools(sim, tools);
-        setSimHovrikButtons(sim, 0); // the simulator's own Hovrik presses buttons now and then
+        if (!ownHovrik)
+            setSimHovrikButtons(sim, 0);
         sim.setFrameRate(50);
         for (const char *kind : {"fr", "ts", "6dmt2", "6df2"})
             sim.setParameter(QStringLiteral("output active chmon ") + kind, QStringLiteral("yes"));
@@ -214,6 +217,25 @@ private slots:
         });
         QCOMPARE(rows, 0);
         QVERIFY2(!text.startsWith(QLatin1String("Measurement failed")), qPrintable(text));
+    }
+
+    // An operator measures a point while the simulated controller sends its
+    // own Hovrik lines (two devices as it starts): any Hovrik button starts a
+    // measurement anew, one held spoils it.
+    void pointBesideTheSimulatorsHovriks()
+    {
+        tst_matchingdialog::Rig rig;
+        QVERIFY(rig.start({tst_matchingdialog::stillTool()}, true));
+        int rows = -1;
+        rig.run([&] {
+            QPushButton *measure = rig.child<QPushButton>("w_measureButton");
+            QTRY_VERIFY_WITH_TIMEOUT(measure->isEnabled(), 5000);
+            QTest::mouseClick(measure, Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(rig.child<QTableWidget>("tableWidget_measuredPoints")->rowCount(), 1, 5000);
+            rows = 1;
+        });
+        QCOMPARE(rows, 1);
+        QVERIFY(rig.starts() >= 1);
     }
 
     // A duration whose hundredths of a second the progress bar cannot count
