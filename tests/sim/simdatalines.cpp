@@ -119,6 +119,18 @@ int buttonBits(double seconds, int i, int buttons)
     return bits;
 }
 
+// A Hovrik's buttons: all devices press at once, in the last second of
+// every twenty, each its own button and the next one at the next press. The
+// nineteen seconds between leave every button up, as a tool's point
+// measurement needs: a Hovrik button starts it anew, and one held spoils it.
+int hovrikButtonBits(double seconds, int i, int buttons)
+{
+    const qint64 s = qint64(seconds);
+    if (buttons <= 0 || s % 20 != 19)
+        return 0;
+    return 1 << int((s / 20 + i) % qMin(buttons, 32));
+}
+
 QByteArray countLine(const char *kind, int n)
 {
     return QByteArray(kind) + ' ' + integer(n);
@@ -181,7 +193,7 @@ QByteArray sixDfLine(const SimFrame &f)
     QByteArray line = countLine("6df", f.bodies);
     for (int i = 0; i < f.bodies; ++i) {
         const Pose p = pose(f.seconds, i, 2);
-        line += ' ' + group({integer(i), "1.000", integer(buttonBits(f.seconds, i, 4))}) + positionGroup(p)
+        line += ' ' + group({integer(i), "1.000", integer(hovrikButtonBits(f.seconds, i, 4))}) + positionGroup(p)
                 + rotationGroup(p);
     }
     return line;
@@ -198,7 +210,7 @@ QByteArray sixDf2Line(const SimFrame &f)
         const double jx = std::sin(f.seconds * 0.9 + i);
         const double jy = std::cos(f.seconds * 0.6 + i);
         line += ' ' + group({integer(i), "1.000", integer(buttons), "2"}) + positionGroup(p) + rotationGroup(p)
-                + group({integer(buttonBits(f.seconds, i, buttons)), num(jx, 2), num(jy, 2)});
+                + group({integer(hovrikButtonBits(f.seconds, i, buttons)), num(jx, 2), num(jy, 2)});
     }
     return line;
 }

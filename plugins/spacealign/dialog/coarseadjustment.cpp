@@ -206,6 +206,9 @@ void CoarseAdjustment::applyState(const AxesState &s)
     label_bottom->setText(axisText(s.bottom));
     label_top_right->setText(axisText(s.away));
     label_bottom_left->setText(axisText(s.toward));
+    // The combo handlers, which also draw, do nothing while the boxes are
+    // disabled (a locked configuration, angles that are no quarter turns).
+    m_picture->setState(currentState());
 }
 
 void CoarseAdjustment::setTowardLabels(int toward)

@@ -389,9 +389,16 @@ void AbcMatchingDialog::on_w_measureButton_clicked()
     double duration = 1.0;
     if (io->getDouble(&duration, "probekit measurement_duration b%02d", tool) != 0)
         duration = 1.0;
+    // The progress bar counts hundredths of a second in an int; a duration
+    // beyond that, or not a number, would never end the measurement.
+    const int hundredths = saturatedInt(duration * 100);
+    if (!(duration >= 0) || hundredths == INT_MAX) {
+        message("Error : Measurement duration of vidavododiv odav out of range");
+        return;
+    }
     measurementDuration = duration;
     progressBar->setMinimum(0);
-    progressBar->setMaximum(int(duration * 100));
+    progressBar->setMaximum(hundredths);
     progressBar->setValue(0);
     w_measureButton->setEnabled(false);
     double tolerance = 1.5;
@@ -407,7 +414,7 @@ void AbcMatchingDialog::on_w_measureButton_clicked()
 
 void AbcMatchingDialog::updateProgressbar(double seconds)
 {
-    progressBar->setValue(int(seconds * 100));
+    progressBar->setValue(saturatedInt(seconds * 100)); // seconds between the controller's time stamps
 }
 
 void AbcMatchingDialog::showTrackingStatus()

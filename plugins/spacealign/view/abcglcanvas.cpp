@@ -35,6 +35,8 @@ double bestZValue(bool loaded, const bsVector &origin, double fieldOfView, unsig
     const double tall = z * double(height) / double(width ? width : 1);
     if (!(z > tall))
         z = tall;
+    if (z > MaxBestZValue)
+        return MaxBestZValue;
     return z > 900 ? z : 900;
 }
 

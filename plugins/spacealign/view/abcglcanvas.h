@@ -13,6 +13,13 @@
 
 class QMenu;
 
+// The largest camera distance the view takes (mm). Frames farther apart
+// than the offset boxes can place them come only from the controller (up to
+// 1e308 mm); beyond the far plane (100 m) the view shows nothing anyway, and
+// the scale derived from the distance, which sizes the axes, the grid and
+// the boxes' steps, stays finite.
+constexpr double MaxBestZValue = 1e8;
+
 class AbcGLCanvas : public QGLWidget
 {
     Q_OBJECT
@@ -103,7 +110,8 @@ private:
 };
 
 // The camera distance that shows both frames: 900 mm at least, more for
-// origins far apart; the view's size decides for tall windows.
+// origins far apart; the view's size decides for tall windows. At most
+// MaxBestZValue: the scene's scale follows this distance.
 double bestZValue(bool loaded, const bsVector &originInRoom, double fieldOfView, unsigned width, unsigned height);
 
 #endif

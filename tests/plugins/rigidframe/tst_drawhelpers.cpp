@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <cmath>
+
 namespace {
 struct Line
 {
@@ -30,6 +32,8 @@ class TestDrawHelpers : public QObject
 private slots:
     void bodyGrid();
     void gridCutsHalfSizes();
+    void gridIsBounded_data();
+    void gridIsBounded();
     void helpDialog_data();
     void helpDialog();
 };
@@ -63,6 +67,67 @@ void TestDrawHelpers::gridCutsHalfSizes()
     QCOMPARE(narrow[0].from, bsVector(-4, -3, 0));
     QCOMPARE(narrow[5].from, bsVector(-4, -3, 0));
     QCOMPARE(narrow[7].to, bsVector(4, 3, 0));
+}
+
+void TestDrawHelpers::gridIsBounded_data()
+{
+    QTest::addColumn<double>("half");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("lines");         // of each direction; -1: MaxGridLines, give or take the last
+    QTest::addColumn<double>("drawnStep");  // 0: some whole multiple of step
+    const double m = MaxGridLines - 1;
+    QTest::newRow("at the limit: the step kept") << 50 * m << 100.0 << MaxGridLines << 100.0;
+    QTest::newRow("one step beyond: twice the step") << 50 * m + 50 << 100.0 << (MaxGridLines + 1) / 2 << 200.0;
+    // The room view's grid with the frames 1e6 mm and 1e18 mm apart.
+    QTest::newRow("room at the offset boxes' largest") << 5000 * 9580.0 << 100.0 << 4990 << 19200.0;
+    QTest::newRow("room 1e18 mm apart") << 4.8e19 << 100.0 << -1 << 0.0;
+    QTest::newRow("largest number") << 1e308 << 100.0 << -1 << 0.0;
+    QTest::newRow("infinite half size") << qInf() << 100.0 << 0 << 0.0;
+    QTest::newRow("half size not a number") << qQNaN() << 100.0 << 0 << 0.0;
+    QTest::newRow("step 0") << 500.0 << 0.0 << 0 << 0.0;
+    QTest::newRow("negative step") << 500.0 << -25.0 << 0 << 0.0;
+    QTest::newRow("step not a number") << 500.0 << qQNaN() << 0 << 0.0;
+}
+
+// However wide the grid, at most MaxGridLines lines a direction, spread
+// over the whole width by a whole multiple of the step; nothing for sizes
+// and steps that would never end the loop.
+void TestDrawHelpers::gridIsBounded()
+{
+    QFETCH(double, half);
+    QFETCH(double, step);
+    QFETCH(int, lines);
+    QFETCH(double, drawnStep);
+    int alongX = 0, alongY = 0;
+    QVector<double> xs; // the first two and the last
+    forEachGridLine(half, half, step, step, [&](const bsVector &from, const bsVector &to) {
+        if (from.x != to.x) {
+            ++alongY;
+            return;
+        }
+        if (alongX++ < 2 || xs.size() < 3)
+            xs.append(from.x);
+        else
+            xs.last() = from.x;
+    });
+    QCOMPARE(alongY, alongX);
+    if (lines == 0) {
+        QCOMPARE(alongX, 0);
+        return;
+    }
+    if (lines > 0)
+        QCOMPARE(alongX, lines);
+    else
+        QVERIFY2(alongX >= MaxGridLines - 1 && alongX <= MaxGridLines, qPrintable(QString::number(alongX)));
+    const double a = std::trunc(half);
+    const double drawn = gridStep(a, step);
+    if (drawnStep > 0)
+        QCOMPARE(drawn, drawnStep);
+    const double multiple = drawn / step;
+    QVERIFY(multiple >= 1 && std::fabs(multiple - std::round(multiple)) <= 1e-9 * multiple);
+    QCOMPARE(xs.at(0), -a);
+    QVERIFY(std::fabs(xs.at(1) - xs.at(0) - drawn) <= 1e-9 * drawn);
+    QVERIFY2(xs.last() <= a && xs.last() > a - drawn * 1.000001, qPrintable(QString::number(xs.last(), 'g', 17)));
 }
 
 void TestDrawHelpers::helpDialog_data()

@@ -42,11 +42,14 @@ struct Rig : SimConnection
     Forwarder forwarder;
     std::unique_ptr<AbcMatchingDialog> dialog;
 
-    bool start(const QList<SimTool> &tools)
+    // ownHovrik: the simulator's own Hovrik lines, whose buttons are pressed
+    // now and then; otherwise one Hovrik with every button up.
+    bool start(const QList<SimTool> &tools, bool ownHovrik = false)
     {
         simarea::tracking(sim);
         setSimTools(sim, tools);
-        setSimHovrikButtons(sim, 0); // the simulator's own Hovrik presses buttons now and then
+        if (!ownHovrik)
+            setSimHovrikButtons(sim, 0);
         sim.setFrameRate(50);
         for (const char *kind : {"fr", "ts", "6dmt2", "6df2"})
             sim.setParameter(QStringLiteral("output active chmon ") + kind, QStringLiteral("yes"));
@@ -214,6 +217,66 @@ private slots:
         });
         QCOMPARE(rows, 0);
         QVERIFY2(!text.startsWith(QLatin1String("Measurement failed")), qPrintable(text));
+    }
+
+    // An operator measures a point while the simulated controller sends its
+    // own Hovrik lines (two devices as it starts): any Hovrik button starts a
+    // measurement anew, one held spoils it.
+    void pointBesideTheSimulatorsHovriks()
+    {
+        tst_matchingdialog::Rig rig;
+        QVERIFY(rig.start({tst_matchingdialog::stillTool()}, true));
+        int rows = -1;
+        rig.run([&] {
+            QPushButton *measure = rig.child<QPushButton>("w_measureButton");
+            QTRY_VERIFY_WITH_TIMEOUT(measure->isEnabled(), 5000);
+            QTest::mouseClick(measure, Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(rig.child<QTableWidget>("tableWidget_measuredPoints")->rowCount(), 1, 5000);
+            rows = 1;
+        });
+        QCOMPARE(rows, 1);
+        QVERIFY(rig.starts() >= 1);
+    }
+
+    // A duration whose hundredths of a second the progress bar cannot count
+    // (or that is none) would never end: the measurement is not started.
+    void durationOutOfRange_data()
+    {
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<int>("maximum"); // of the progress bar after the click
+        QTest::newRow("1e308") << "1e308" << false << 100;
+        QTest::newRow("infinite") << "inf" << false << 100;
+        QTest::newRow("not a number") << "nan" << false << 100;
+        QTest::newRow("negative") << "-1" << false << 100;
+        QTest::newRow("largest the bar counts") << "21474836" << true << 2147483600;
+    }
+
+    void durationOutOfRange()
+    {
+        QFETCH(QString, duration);
+        QFETCH(bool, started);
+        QFETCH(int, maximum);
+        tst_matchingdialog::Rig rig;
+        QVERIFY(rig.start({tst_matchingdialog::stillTool()}));
+        rig.sim.setParameter("probekit measurement_duration b01", duration);
+        int shownMaximum = -1, shownMinimum = -1;
+        rig.run([&] {
+            QPushButton *measure = rig.child<QPushButton>("w_measureButton");
+            QTRY_VERIFY_WITH_TIMEOUT(measure->isEnabled(), 5000);
+            rig.sim.clearReceived();
+            QTest::mouseClick(measure, Qt::LeftButton);
+            shownMinimum = rig.child<QProgressBar>("progressBar")->minimum();
+            shownMaximum = rig.child<QProgressBar>("progressBar")->maximum();
+        });
+        QCOMPARE(rig.sim.commands().contains("milvor2 get probekit measurement_duration b01"), true);
+        QCOMPARE(rig.starts(), started ? 1 : 0);
+        QCOMPARE(shownMinimum, 0);
+        QCOMPARE(shownMaximum, maximum);
+        const QString refused = "Error : Measurement duration of vidavododiv odav out of range";
+        QCOMPARE(rig.events.texts().contains(refused), !started);
+        if (!started)
+            QVERIFY(!rig.sim.commands().contains("milvor2 get probekit measurement_tip_tolerance b01"));
     }
 
     void noToolAvailable()

@@ -105,6 +105,27 @@ private slots:
         // A tall window needs more distance.
         QVERIFY(bestZValue(true, bsVector(1000, 0, 0), 45, 600, 800) > z);
     }
+
+    // The scene's scale follows the distance: frames only the controller
+    // can place that far apart stop at the largest distance; the offset
+    // boxes' own range stays below it.
+    void cameraDistanceIsBounded_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("z");
+        QTest::newRow("offset boxes at their largest") << 1e6 << 1e6 / std::sin(float(M_PI / 8)) * 1.1;
+        QTest::newRow("1e18 mm") << 1e18 << MaxBestZValue;
+        QTest::newRow("1e308 mm: the distance overflows") << 1e308 << MaxBestZValue;
+        QTest::newRow("not a number") << qQNaN() << 900.0;
+    }
+
+    void cameraDistanceIsBounded()
+    {
+        QFETCH(double, x);
+        QFETCH(double, z);
+        const double got = bestZValue(true, bsVector(x, 0, 0), 45, 800, 600);
+        QVERIFY2(std::fabs(got - z) <= 1e-9 * z, qPrintable(QString::number(got, 'g', 17)));
+    }
 };
 
 MILVOR2_TEST_MAIN(TestRoomView)

@@ -7,6 +7,7 @@
 #include "abcglcanvas.h"
 #include "coarseadjustment.h"
 #include "cootrans.h"
+#include "gldraw.h"
 #include "modalanswerer.h"
 #include "simcameras.h"
 #include "simconnection.h"
@@ -28,6 +29,7 @@
 #include <QTabWidget>
 #include "testmain.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -457,6 +459,87 @@ private slots:
                                          QString::asprintf("milvor2 set tracking extra_translation %.3f %.3f %.3f",
                                                            t[0].toDouble(), t[1].toDouble(), t[2].toDouble()),
                                          "milvor2 set tracking extra_scaling 1.00000", "milvor2 tracking start"}));
+    }
+
+    // The Fine tab's view scales its grid with the distance between the
+    // frames; however far apart the controller puts them, the scale stays
+    // finite, the grid has a bounded number of lines and a repaint ends.
+    void farTranslationRepaints_data()
+    {
+        QTest::addColumn<QString>("translation");
+        QTest::newRow("1e18 mm") << "1e18 0 0";
+        QTest::newRow("1e308 mm") << "1e308 1e308 0";
+    }
+
+    void farTranslationRepaints()
+    {
+        QFETCH(QString, translation);
+        tst_spacealigndialog::Rig rig;
+        QVERIFY(rig.start());
+        rig.c.sim.setParameter("tracking extra_translation", translation);
+        double scale = qInf();
+        int lines = -1;
+        bool repainted = false;
+        rig.run([&] {
+            AbcGLCanvas *view = rig.d->fineTab()->view();
+            scale = view->roomScale();
+            // Checked before the view is first shown: an unbounded grid
+            // would never finish that paint.
+            QVERIFY(std::isfinite(scale) && scale <= MaxBestZValue / 300);
+            const abcRoom &room = view->scene();
+            const double a = room.gridSize * scale;
+            lines = 0;
+            forEachGridLine(a, a, room.gridSpacing, room.gridSpacing, [&](const bsVector &, const bsVector &) {
+                ++lines;
+            });
+            QVERIFY(lines > 0 && lines <= 2 * MaxGridLines);
+            for (bool *shown : {&view->scene().showXYGrid, &view->scene().showYZGrid, &view->scene().showXZGrid})
+                *shown = true;
+            rig.find<QTabWidget>("tabWidget")->setCurrentIndex(1);
+            QTRY_VERIFY(view->isVisible() && view->testAttribute(Qt::WA_Mapped));
+            view->updateGL(); // paints now, all three grids
+            repainted = !view->grabFrameBuffer().isNull();
+        });
+        QVERIFY2(std::isfinite(scale) && scale <= MaxBestZValue / 300, qPrintable(QString::number(scale)));
+        QVERIFY2(lines > 0 && lines <= 2 * MaxGridLines, qPrintable(QString::number(lines)));
+        QVERIFY(repainted);
+    }
+
+    // The Coarse picture draws the axes the boxes and labels show, also
+    // while the boxes are disabled: on a locked configuration, and after
+    // angles that were no quarter turns became quarter turns on the Fine tab.
+    void coarsePictureShowsTheBoxes_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<double>("typedRx"); // on the Fine tab; 0: nothing typed
+        QTest::addColumn<QString>("axes");   // right, top, toward
+        QTest::newRow("locked configuration") << true << 0.0 << "x z -y";
+        QTest::newRow("rx 45 on the controller, 90 typed") << false << 90.0 << "x y z";
+    }
+
+    void coarsePictureShowsTheBoxes()
+    {
+        QFETCH(bool, locked);
+        QFETCH(double, typedRx);
+        QFETCH(QString, axes);
+        tst_spacealigndialog::Rig rig;
+        QVERIFY(rig.start());
+        if (locked)
+            rig.c.sim.setParameter("config is_changeable", "no");
+        else
+            rig.c.sim.setParameter("tracking extra_rotation", "1 0 0 0 0.70710678 -0.70710678 0 0.70710678 0.70710678");
+        AxesState boxes, picture;
+        rig.run([&] {
+            if (typedRx != 0) {
+                rig.find<QTabWidget>("tabWidget")->setCurrentIndex(1);
+                rig.box("doubleSpinBox_rx")->setValue(typedRx);
+                rig.find<QTabWidget>("tabWidget")->setCurrentIndex(0);
+            }
+            boxes = rig.d->coarseTab()->currentState();
+            picture = rig.d->coarseTab()->picture()->state();
+        });
+        QCOMPARE(QStringList({axisText(boxes.right), axisText(boxes.top), axisText(boxes.toward)}).join(' '), axes);
+        QVERIFY(picture == boxes);
     }
 
     // The Fine tab's view: not blank once a room is loaded, and "T" drawn
