@@ -84,12 +84,13 @@ bool parseToolDevice(const QByteArray &reply, RadioDeviceRecord *record)
         return false;
     if (record->serial.size() < 5)
         record->serial = record->serial.rightJustified(5, QLatin1Char('0'));
+    record->fullSerial = record->serial;
     return true;
 }
 
 bool parseRadioDevice(const QByteArray &reply, RadioDeviceRecord *record)
 {
-    if (!fillDevice(words(reply), record))
+    if (!parseToolDevice(reply, record))
         return false;
     record->serial = record->serial.rightJustified(5, QLatin1Char('0'), true);
     return true;
