@@ -70,6 +70,14 @@ MtCalibrationDlg::MtCalibrationDlg(IOManager *connection, QWidget *parent, Backe
     steps->addWidget(namedLabel("label_meaBody_3", tr("2. during the calibration move the Vidavododiv Odav"), this));
     steps->addWidget(namedLabel("label_fixedTip", tr("as shown in the picture with <b>fixed tip!</b>"), this));
     steps->addStretch();
+    // Beside the picture the fixed width leaves too little room for the
+    // steps on one line each: they wrap, and take the width the row has.
+    for (int i = 0; i < steps->count(); ++i)
+        if (QLabel *label = qobject_cast<QLabel *>(steps->itemAt(i)->widget())) {
+            // The policy first: wrapping adds height-for-width to it.
+            label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            label->setWordWrap(true);
+        }
     top->addLayout(steps);
     layout->addLayout(top);
     layout->addWidget(horizontalLine(this, "line"));

@@ -63,6 +63,17 @@ QTableWidgetItem *fixedItem(const QString &text, bool centred = false)
     return item;
 }
 
+// The model and serial columns grow to what they show (a description may be
+// longer than the room the form leaves), never shrink below the form's.
+void widenDeviceColumns(QTableWidget *table)
+{
+    for (int c : {3, 4}) {
+        const int form = table->columnWidth(c);
+        table->resizeColumnToContents(c);
+        table->setColumnWidth(c, qMax(form, table->columnWidth(c)));
+    }
+}
+
 QString cellText(QTableWidget *table, int row, int column)
 {
     QTableWidgetItem *item = table->item(row, column);
@@ -86,7 +97,8 @@ void MtSettingsDlg::buildForm()
     setObjectName(QStringLiteral("MtSettingsDlgClass"));
     setWindowTitle(tr("Vidavododiv Odav Settings"));
     setWhatsThis(tr("Vidavododiv Odav settings"));
-    resize(875, 595);
+    // Wider than the least it may be: the tool table shows its five columns.
+    resize(1100, 595);
     setMinimumSize(875, 595);
     setSizeGripEnabled(true);
     QVBoxLayout *layout = new QVBoxLayout(this);
@@ -126,7 +138,8 @@ void MtSettingsDlg::buildForm()
     tableWidget_meaBodies->setWhatsThis(tr("Assignments between Vidavododiv Odavs and references"));
     tabMtLayout->addWidget(tableWidget_meaBodies);
     tabWidget_mt->addTab(tabMt, tr("Vidavododiv Odavs"));
-    tables->addWidget(tabWidget_mt);
+    // Width beyond the lists' own goes to the tool table, the widest.
+    tables->addWidget(tabWidget_mt, 1);
     QVBoxLayout *selectColumn = new QVBoxLayout;
     selectColumn->addStretch();
     pushButton_select = named(new QPushButton(tr("<< &Select    "), this), "pushButton_select");
@@ -139,6 +152,8 @@ void MtSettingsDlg::buildForm()
     tables->addLayout(selectColumn);
     tabWidget = named(new QTabWidget(this), "tabWidget");
     tabWidget->setMaximumHeight(260);
+    // Both page titles whole, never behind scroll arrows.
+    tabWidget->setUsesScrollButtons(false);
     tabWidget->setToolTip(tr("available Buttons"));
     tabWidget->setWhatsThis(tr("Available references"));
     QWidget *tabRef = named(new QWidget, "tab_refBodies");
@@ -651,6 +666,7 @@ void MtSettingsDlg::fillToolTable()
         t->setItem(i, 4, fixedItem(device.serial, true));
         t->setRowHeight(i, 20);
     }
+    widenDeviceColumns(t);
 }
 
 void MtSettingsDlg::fillReferenceTable()
@@ -692,6 +708,7 @@ void MtSettingsDlg::updateTableDevices()
         t->setRowHeight(i, 20);
     }
     t->sortItems(0, Qt::AscendingOrder);
+    widenDeviceColumns(t);
     if (remembered >= 0 && remembered < t->rowCount())
         t->setCurrentCell(remembered, 2);
 }

@@ -2,6 +2,7 @@
 #include "mtsettingsdlg.h"
 #include "probekitfixture.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -251,6 +252,36 @@ private slots:
         QCOMPARE(f.sets().filter("probekit device"), sent);
         QCOMPARE(f.sim.parameter("probekit device b01"),
                  deselectB01 ? QString("none") : QString("oxawpan 0x00c7 0x0031 42"));
+    }
+
+    // Every column of the tool table and of the radio device list shows its
+    // title and texts whole, the long model descriptions and serials too.
+    void textsShownWhole()
+    {
+        ProbekitFixture f;
+        SimProbekitRadio longer;
+        longer.serial = "9876543";
+        longer.model = "0x0032";
+        longer.description = "Vidavododiv radio pen with two buttons";
+        setProbekitRadioDevices(f.sim, {SimProbekitRadio(), longer});
+        f.sim.setParameter("probekit device b02", "oxawpan 0x00c7 0x0032 9876543");
+        QVERIFY(f.start());
+        MtSettingsDlg dialog(f.io.get(), nullptr, &f.versions);
+        QStringList clipped;
+        tst_mtsettings::runDialog(dialog, [&](QWidget *d) {
+            QTabWidget *pages = probekitChild<QTabWidget>(d, "tabWidget");
+            for (int page = 0; page < pages->count(); ++page) {
+                pages->setCurrentIndex(page);
+                clipped << clippedTexts(d);
+                saveScreenshot(d, QStringLiteral("mtsettings-page%1").arg(page + 1));
+            }
+            // At the least size the lists may scroll, but cut nothing.
+            d->resize(d->minimumSize());
+            clipped << clippedTexts(d);
+            saveScreenshot(d, QStringLiteral("mtsettings-least"));
+            ModalAnswerer::pressButton(d, "pushButton_cancel");
+        });
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
     }
 
     void protocol112AsksNoOutputFormatAndShowsNoDevices()
