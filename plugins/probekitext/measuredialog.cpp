@@ -279,6 +279,7 @@ void MeasureDialog::setTableButtonsEnabled(bool on)
 
 bool MeasureDialog::refreshTools()
 {
+    durationRefused = false;
     const int previous = toolCount;
     int maximum = 0, count = 0;
     if (getCount(connection, &maximum, CountLimit::Numbered, "probekit max_number_of_tools") != 0
@@ -352,7 +353,6 @@ bool MeasureDialog::refreshTools()
 
 bool MeasureDialog::readMeasurementDuration(int *tenths)
 {
-    durationRefused = false;
     double duration = 0;
     if (connection->getDouble(&duration, "probekit measurement_duration b01") != 0) {
         report(QStringLiteral("Error: Unable to get mea duration"));
