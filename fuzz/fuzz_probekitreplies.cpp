@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Probekit::RadioDeviceRecord record;
     if (Probekit::parseToolDevice(reply, &record) && record.serial.size() < 5)
         std::abort();
-    if (Probekit::parseRadioDevice(reply, &record) && record.serial.size() != 5)
+    // A listed serial is shown cut; the one sent is the device's own.
+    if (Probekit::parseRadioDevice(reply, &record)
+        && (record.serial.size() != 5 || !record.fullSerial.startsWith(record.serial)))
         std::abort();
     const int index = Probekit::referenceIndex(reply);
     if (index < -1 || index >= Probekit::MaxWireNumber)

@@ -70,7 +70,16 @@ MtCalibrationDlg::MtCalibrationDlg(IOManager *connection, QWidget *parent, Backe
     steps->addWidget(namedLabel("label_meaBody_3", tr("2. during the calibration move the Vidavododiv Odav"), this));
     steps->addWidget(namedLabel("label_fixedTip", tr("as shown in the picture with <b>fixed tip!</b>"), this));
     steps->addStretch();
-    top->addLayout(steps);
+    // Beside the picture the fixed width leaves too little room for the
+    // steps on one line each: they wrap, and take all the width the row
+    // has (the spacer only what is left over).
+    for (int i = 0; i < steps->count(); ++i)
+        if (QLabel *label = qobject_cast<QLabel *>(steps->itemAt(i)->widget())) {
+            // The policy first: wrapping adds height-for-width to it.
+            label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            label->setWordWrap(true);
+        }
+    top->addLayout(steps, 1);
     layout->addLayout(top);
     layout->addWidget(horizontalLine(this, "line"));
     QHBoxLayout *buttons = new QHBoxLayout;

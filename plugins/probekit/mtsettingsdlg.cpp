@@ -63,6 +63,17 @@ QTableWidgetItem *fixedItem(const QString &text, bool centred = false)
     return item;
 }
 
+// The model and serial columns grow to what they show (a description may be
+// longer than the room the form leaves), never shrink below the form's.
+void widenDeviceColumns(QTableWidget *table)
+{
+    for (int c : {3, 4}) {
+        const int form = table->columnWidth(c);
+        table->resizeColumnToContents(c);
+        table->setColumnWidth(c, qMax(form, table->columnWidth(c)));
+    }
+}
+
 QString cellText(QTableWidget *table, int row, int column)
 {
     QTableWidgetItem *item = table->item(row, column);
@@ -86,7 +97,8 @@ void MtSettingsDlg::buildForm()
     setObjectName(QStringLiteral("MtSettingsDlgClass"));
     setWindowTitle(tr("Vidavododiv Odav Settings"));
     setWhatsThis(tr("Vidavododiv Odav settings"));
-    resize(875, 595);
+    // Wider than the least it may be: the tool table shows its five columns.
+    resize(1100, 595);
     setMinimumSize(875, 595);
     setSizeGripEnabled(true);
     QVBoxLayout *layout = new QVBoxLayout(this);
@@ -126,7 +138,8 @@ void MtSettingsDlg::buildForm()
     tableWidget_meaBodies->setWhatsThis(tr("Assignments between Vidavododiv Odavs and references"));
     tabMtLayout->addWidget(tableWidget_meaBodies);
     tabWidget_mt->addTab(tabMt, tr("Vidavododiv Odavs"));
-    tables->addWidget(tabWidget_mt);
+    // Width beyond the lists' own goes to the tool table, the widest.
+    tables->addWidget(tabWidget_mt, 1);
     QVBoxLayout *selectColumn = new QVBoxLayout;
     selectColumn->addStretch();
     pushButton_select = named(new QPushButton(tr("<< &Select    "), this), "pushButton_select");
@@ -139,6 +152,8 @@ void MtSettingsDlg::buildForm()
     tables->addLayout(selectColumn);
     tabWidget = named(new QTabWidget(this), "tabWidget");
     tabWidget->setMaximumHeight(260);
+    // Both page titles whole, never behind scroll arrows.
+    tabWidget->setUsesScrollButtons(false);
     tabWidget->setToolTip(tr("available Buttons"));
     tabWidget->setWhatsThis(tr("Available references"));
     QWidget *tabRef = named(new QWidget, "tab_refBodies");
@@ -401,6 +416,7 @@ void MtSettingsDlg::readToolAssignments()
     toolReferences.clear();
     controllerToolReferences.clear();
     toolDevices.clear();
+    deviceEdited.clear();
     for (int i = 0; i < toolCount; ++i) {
         const int reference = readToolReference(i);
         toolReferences << reference;
@@ -650,6 +666,7 @@ void MtSettingsDlg::fillToolTable()
         t->setItem(i, 4, fixedItem(device.serial, true));
         t->setRowHeight(i, 20);
     }
+    widenDeviceColumns(t);
 }
 
 void MtSettingsDlg::fillReferenceTable()
@@ -685,10 +702,13 @@ void MtSettingsDlg::updateTableDevices()
         t->setItem(i, 1, fixedItem(r.vendor));
         t->setItem(i, 2, fixedItem(r.model));
         t->setItem(i, 3, fixedItem(r.modelDescription));
-        t->setItem(i, 4, fixedItem(r.serial, true));
+        QTableWidgetItem *serial = fixedItem(r.serial, true);
+        serial->setData(Qt::UserRole, r.fullSerial);
+        t->setItem(i, 4, serial);
         t->setRowHeight(i, 20);
     }
     t->sortItems(0, Qt::AscendingOrder);
+    widenDeviceColumns(t);
     if (remembered >= 0 && remembered < t->rowCount())
         t->setCurrentCell(remembered, 2);
 }
@@ -746,11 +766,9 @@ void MtSettingsDlg::updateSelectButton()
             const int d = tableWidget_availableMt->currentRow();
             if (d >= 0) {
                 enable = true;
-                const QString vendor = cellText(tableWidget_availableMt, d, 1);
-                const QString model = cellText(tableWidget_availableMt, d, 2);
-                const QString serial = cellText(tableWidget_availableMt, d, 4);
+                const RadioDeviceRecord listed = listedDevice(d);
                 for (const RadioDeviceRecord &assigned : toolDevices)
-                    if (assigned.vendor == vendor && assigned.model == model && assigned.serial == serial)
+                    if (assigned.sameDevice(listed))
                         enable = false;
             }
         }
@@ -801,13 +819,29 @@ void MtSettingsDlg::on_pushButton_select_clicked()
             return;
         while (toolDevices.size() <= tool)
             toolDevices << RadioDeviceRecord();
-        RadioDeviceRecord &device = toolDevices[tool];
-        device.vendor = cellText(tableWidget_availableMt, d, 1);
-        device.model = cellText(tableWidget_availableMt, d, 2);
-        device.serial = cellText(tableWidget_availableMt, d, 4);
-        device.modelDescription = cellText(tableWidget_availableMt, d, 3);
+        toolDevices[tool] = listedDevice(d);
+        markDeviceEdited(tool);
     }
     refillAfterAssignment();
+}
+
+RadioDeviceRecord MtSettingsDlg::listedDevice(int row) const
+{
+    RadioDeviceRecord device;
+    device.vendor = cellText(tableWidget_availableMt, row, 1);
+    device.model = cellText(tableWidget_availableMt, row, 2);
+    device.modelDescription = cellText(tableWidget_availableMt, row, 3);
+    device.serial = cellText(tableWidget_availableMt, row, 4);
+    QTableWidgetItem *serial = tableWidget_availableMt->item(row, 4);
+    device.fullSerial = serial ? serial->data(Qt::UserRole).toString() : QString();
+    return device;
+}
+
+void MtSettingsDlg::markDeviceEdited(int tool)
+{
+    while (deviceEdited.size() <= tool)
+        deviceEdited << false;
+    deviceEdited[tool] = true;
 }
 
 void MtSettingsDlg::on_pushButton_deselect_clicked()
@@ -823,6 +857,7 @@ void MtSettingsDlg::on_pushButton_deselect_clicked()
             controllerToolReferences[tool] = -1;
     } else if (tool < toolDevices.size()) {
         toolDevices[tool] = RadioDeviceRecord();
+        markDeviceEdited(tool);
     }
     refillAfterAssignment();
 }
@@ -1040,14 +1075,18 @@ void MtSettingsDlg::apply()
             report(QStringLiteral("Error: Unable to set ref. body"));
     }
     if (atLeast(1, 14)) {
+        // Only the operator's assignments: what the controller reported goes
+        // back untouched (a listed serial is shown cut).
         for (int i = 1; i <= toolCount; ++i) {
+            if (!deviceEdited.value(i - 1, false))
+                continue;
             const RadioDeviceRecord device = toolDevices.value(i - 1);
             int result;
             if (device.isEmpty()) {
                 result = connection->setParameter("probekit device b%2.2d none", i);
             } else {
                 const QByteArray vendor = device.vendor.toLatin1(), model = device.model.toLatin1(),
-                                 serial = device.serial.toLatin1();
+                                 serial = device.fullSerial.toLatin1();
                 result = connection->setParameter("probekit device b%2.2d oxawpan %s %s %s", i, vendor.constData(),
                                                   model.constData(), serial.constData());
             }

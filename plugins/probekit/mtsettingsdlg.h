@@ -94,6 +94,8 @@ private:
     void updateSelectButton();
     void updateDeselectButton();
     void refillAfterAssignment();
+    RadioDeviceRecord listedDevice(int row) const;
+    void markDeviceEdited(int tool);
     void restoreParameterWidgets();
     void resetParameterWidgets();
     void setParameterWidgets(double duration, double tolerance, bool simulation, double angle, double leadTime);
@@ -116,6 +118,7 @@ private:
     QList<int> toolReferences;
     QList<int> controllerToolReferences;
     QList<RadioDeviceRecord> toolDevices;
+    QList<bool> deviceEdited;               // per tool: assigned or dissolved by the operator
     QList<double> tipDiameters;
     double rememberedDuration = 1.0;
     double rememberedTipTolerance = 1.5;

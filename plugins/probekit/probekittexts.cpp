@@ -1,6 +1,7 @@
 #include "probekittexts.h"
 
 #include "backendversions.h"
+#include "controllercount.h"
 
 #include <QStringList>
 
@@ -84,12 +85,13 @@ bool parseToolDevice(const QByteArray &reply, RadioDeviceRecord *record)
         return false;
     if (record->serial.size() < 5)
         record->serial = record->serial.rightJustified(5, QLatin1Char('0'));
+    record->fullSerial = record->serial;
     return true;
 }
 
 bool parseRadioDevice(const QByteArray &reply, RadioDeviceRecord *record)
 {
-    if (!fillDevice(words(reply), record))
+    if (!parseToolDevice(reply, record))
         return false;
     record->serial = record->serial.rightJustified(5, QLatin1Char('0'), true);
     return true;
@@ -106,6 +108,17 @@ void rotationAngles(const double *r, double *rx, double *ry, double *rz)
     // Rounding may put the sine a hair beyond 1; asin would give NaN.
     *ry = std::asin(std::max(-1.0, std::min(1.0, r[6]))) * DegreesPerRadian;
     *rz = -std::atan2(r[3], r[0]) * DegreesPerRadian;
+}
+
+bool durationTenths(double duration, int *tenths)
+{
+    if (!(duration >= 0))
+        return false;
+    const int t = saturatedInt(duration * 10);
+    if (t == INT_MAX)
+        return false;
+    *tenths = t;
+    return true;
 }
 
 QString limitMessage(int m, int r, int mMax, int rMax)

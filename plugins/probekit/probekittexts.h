@@ -43,17 +43,25 @@ struct RadioDeviceRecord
 {
     QString vendor;
     QString model;           // the controller's internal model id
-    QString serial;
+    QString serial;          // as shown
     QString modelDescription;
+    // The serial the device really has, padded like a tool's: what is sent
+    // and what tells two devices apart. A listed serial is shown cut.
+    QString fullSerial;
     bool isEmpty() const { return vendor.isEmpty() && model.isEmpty() && serial.isEmpty(); }
+    bool sameDevice(const RadioDeviceRecord &other) const
+    {
+        return vendor == other.vendor && model == other.model && fullSerial == other.fullSerial;
+    }
 };
 
 // "oxawpan <vendor> <model> <serial>" of "probekit device bNN": serial padded
 // with "0" on the left to at least five characters. "none", or fewer than
 // four words, gives an empty record (false).
 bool parseToolDevice(const QByteArray &reply, RadioDeviceRecord *record);
-// The same layout of "probekit oxawpan_device dNN", the serial right-justified
-// to exactly five characters (padded with "0", a longer one cut).
+// The same layout of "probekit oxawpan_device dNN", the serial shown
+// right-justified to exactly five characters (padded with "0", a longer one
+// cut); fullSerial as a tool's.
 bool parseRadioDevice(const QByteArray &reply, RadioDeviceRecord *record);
 
 // A reply without its double quotes.
@@ -61,6 +69,11 @@ QString withoutQuotes(const QByteArray &reply);
 
 // rx, ry, rz in degrees from a rotation's nine values in line order.
 void rotationAngles(const double *r, double *rx, double *ry, double *rz);
+
+// The tenths of a second a point measurement of duration seconds takes, as
+// its progress bar counts them; false for a duration that is not a number,
+// negative, or too long for the bar to count.
+bool durationTenths(double duration, int *tenths);
 
 // The settings dialog's limit message for M tools and R references.
 QString limitMessage(int tools, int references, int maxTools, int maxReferences);

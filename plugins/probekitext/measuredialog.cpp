@@ -86,7 +86,8 @@ void MeasureDialog::buildForm()
     setObjectName(QStringLiteral("MeasureDialogClass"));
     setWindowTitle(tr("Vidavododiv Odav Demo"));
     setWhatsThis(tr("Vidavododiv Odav point collecting dialog"));
-    resize(520, 420);
+    // Wide enough for the point tables' five column titles side by side.
+    resize(800, 420);
     QVBoxLayout *layout = new QVBoxLayout(this);
     QHBoxLayout *top = new QHBoxLayout;
     QLabel *label = new QLabel(tr("Vidavododiv Odav:"), this);
@@ -128,6 +129,7 @@ void MeasureDialog::buildForm()
     layout->addLayout(middle);
     label_status = new QLabel(this);
     label_status->setObjectName(QStringLiteral("label_status"));
+    label_status->setWordWrap(true);
     layout->addWidget(label_status);
     QFrame *line = new QFrame(this);
     line->setObjectName(QStringLiteral("line"));
@@ -237,10 +239,11 @@ int MeasureDialog::update_and_exec()
         const bool refreshed = refreshTools();
         if (refreshed && !beginTracking())
             return 0;
-        if (refreshed || toolCount != 0) {
+        if ((refreshed || toolCount != 0) && !durationRefused) {
             label_error->hide();
             label_error->setText(QString());
         }
+        showToolOutputHint(refreshed && toolOutputOff());
     }
     for (TableWidget *table : qAsConst(tables))
         table->fitColumnWidths();
@@ -276,6 +279,7 @@ void MeasureDialog::setTableButtonsEnabled(bool on)
 
 bool MeasureDialog::refreshTools()
 {
+    durationRefused = false;
     const int previous = toolCount;
     int maximum = 0, count = 0;
     if (getCount(connection, &maximum, CountLimit::Numbered, "probekit max_number_of_tools") != 0
@@ -301,12 +305,10 @@ bool MeasureDialog::refreshTools()
     label_error->setText(QString());
     label_error->hide();
     tabWidget->setEnabled(true);
-    if (!readMeasurementDuration())
+    int tenths = 0;
+    if (!readMeasurementDuration(&tenths))
         return false;
-    {
-        QMutexLocker lock(&mutex);
-        progressBar->setRange(0, int(measurementDuration * 10));
-    }
+    progressBar->setRange(0, tenths);
     progressBar->setValue(0);
 
     {
@@ -349,16 +351,52 @@ bool MeasureDialog::refreshTools()
     return true;
 }
 
-bool MeasureDialog::readMeasurementDuration()
+bool MeasureDialog::readMeasurementDuration(int *tenths)
 {
     double duration = 0;
     if (connection->getDouble(&duration, "probekit measurement_duration b01") != 0) {
         report(QStringLiteral("Error: Unable to get mea duration"));
         return false;
     }
+    // The bar counts tenths of a second in an int; a duration it cannot
+    // count (or none at all) would never complete a point.
+    if (!Probekit::durationTenths(duration, tenths)) {
+        durationRefused = true;
+        report(QStringLiteral("Error: Measurement duration out of range: %1 s").arg(duration));
+        setTableButtonsEnabled(false);
+        label_error->setText(redText(tr("Measurement duration out of range!")));
+        label_error->show();
+        return false;
+    }
     QMutexLocker lock(&mutex);
     measurementDuration = duration;
     return true;
+}
+
+bool MeasureDialog::toolOutputOff()
+{
+    // The tool lines come as "6dmt" or "6dmt2" as the controller is set.
+    const char *kind = "6dmt";
+    if (Probekit::protocolAtLeast(versions, 1, 13)) {
+        char format[IOManager::TextSize] = "";
+        if (connection->getString(format, "probekit output_6dmt") != 0)
+            return false;
+        if (std::strcmp(format, "no") == 0)
+            kind = "6dmt2";
+    }
+    char active[IOManager::TextSize] = "";
+    if (connection->getString(active, "output active chmon %s", kind) != 0)
+        return false;
+    toolOutputKind = QString::fromLatin1(kind);
+    return std::strcmp(active, "no") == 0;
+}
+
+void MeasureDialog::showToolOutputHint(bool show)
+{
+    label_status->setText(show ? redText(tr("No tool data: the output \"%1\" of the monitor channel is off. "
+                                            "Switch it on in the output settings.")
+                                             .arg(toolOutputKind))
+                               : QString());
 }
 
 void MeasureDialog::readTipCalibration()
@@ -529,7 +567,7 @@ void MeasureDialog::show_interupt_text_slot(bool show)
 
 void MeasureDialog::update_progressbar_slot(double elapsed)
 {
-    progressBar->setValue(int(elapsed * 10));
+    progressBar->setValue(saturatedInt(elapsed * 10));
 }
 
 void MeasureDialog::point_measured_slot(int tool, double x, double y, double z)
@@ -597,6 +635,9 @@ void MeasureDialog::update_tab_icon()
         const bool isTracked = i < tracked.size() && tracked.at(i);
         tabWidget->setTabIcon(i, !calibrated(i) ? greyIcon : isTracked ? greenIcon : redIcon);
     }
+    // Tool data arrive after all (switched on elsewhere): the hint is stale.
+    if (tracked.contains(true))
+        showToolOutputHint(false);
 }
 
 void MeasureDialog::on_pushButton_add_clicked()

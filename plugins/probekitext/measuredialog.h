@@ -98,7 +98,9 @@ private:
     void removeAllTabs();
     TableWidget *newTable(int toolIndex, const QString &name);
     bool refreshTools();
-    bool readMeasurementDuration();
+    bool readMeasurementDuration(int *tenths);
+    bool toolOutputOff();
+    void showToolOutputHint(bool show);
     void readTipCalibration();
     bool beginTracking();
     void stopMeasuring();
@@ -127,6 +129,8 @@ private:
     QList<bool> trackedFlags;             // under mutex
     QList<QList<Sample>> samples;         // under mutex
     bool tabsBuilt = false;
+    bool durationRefused = false;
+    QString toolOutputKind;
     Probekit::LineSubscription subscription;
     bool registered = false;
 

@@ -82,9 +82,16 @@ void TableWidget::setupHeaders()
 
 void TableWidget::fitColumnWidths()
 {
-    const int width = (tableWidget_data->width() - 20) / ColumnCount - 2;
-    for (int c = 0; c < ColumnCount; ++c)
-        tableWidget_data->setColumnWidth(c, width);
+    // Equal shares of the width, but no column narrower than its title, nor
+    // so wide that the last one (which takes the rest) ends narrower than
+    // its own: a table too narrow for all titles scrolls sideways instead.
+    const QHeaderView *header = tableWidget_data->horizontalHeader();
+    const int last = ColumnCount - 1;
+    const int share = (tableWidget_data->width() - 20) / ColumnCount - 2;
+    const int room = (tableWidget_data->viewport()->width() - header->sectionSizeHint(last)) / last;
+    for (int c = 0; c < last; ++c)
+        tableWidget_data->setColumnWidth(c, qMax(header->sectionSizeHint(c), qMin(share, room)));
+    tableWidget_data->setColumnWidth(last, qMax(header->sectionSizeHint(last), share));
 }
 
 bool TableWidget::isEmpty() const

@@ -3,6 +3,7 @@
 #include "mtcalibrationdlg.h"
 #include "probekitfixture.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -175,6 +176,39 @@ private slots:
         const QStringList c = f.sim.commands();
         QVERIFY(c.contains("milvor2 tracking start"));
         QVERIFY(c.indexOf("milvor2 tracking stop") > c.indexOf("milvor2 tracking start"));
+    }
+
+    // The fixed-size dialog shows its steps and its notice whole.
+    void textsShownWhole_data()
+    {
+        QTest::addColumn<QString>("calAvailable");
+        QTest::newRow("ready") << "yes";
+        QTest::newRow("with notice") << "no";
+    }
+    void textsShownWhole()
+    {
+        QFETCH(QString, calAvailable);
+        ProbekitFixture f;
+        f.sim.setParameter("cal available probekit", calAvailable);
+        QVERIFY(f.start());
+        MtCalibrationDlg dialog(f.io.get(), nullptr, &f.versions);
+        ModalAnswerer answerer;
+        answerer.closeUnansweredAfter(10000);
+        QStringList clipped;
+        QSize size;
+        answerer.then([&](QWidget *d) {
+            // With the seesaw picture in place.
+            QLabel *picture = probekitChild<QLabel>(d, "label_picMesstaster");
+            QTRY_VERIFY(!picture->pixmap(Qt::ReturnByValue).isNull());
+            clipped = clippedTexts(d);
+            size = d->size();
+            saveScreenshot(d, QStringLiteral("mtcalibration-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+            ModalAnswerer::pressButton(d, "pushButton_exit");
+        });
+        dialog.update_and_exec();
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QCOMPARE(size, dialog.minimumSize());
+        QCOMPARE(size, dialog.maximumSize());
     }
 
     void lockedConfigurationKeepsCalibrateOff()

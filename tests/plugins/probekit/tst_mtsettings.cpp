@@ -2,6 +2,7 @@
 #include "mtsettingsdlg.h"
 #include "probekitfixture.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -92,8 +93,6 @@ private slots:
         QCOMPARE(atOpening, QStringList());
         QCOMPARE(f.sets(), QStringList({"probekit reference_of_tool b01 b01",
                                         "probekit reference_of_tool b02 none",
-                                        "probekit device b01 oxawpan 0x00c7 0x0031 00042",
-                                        "probekit device b02 none",
                                         "probekit measurement_duration b02 1.000",
                                         "probekit measurement_tip_tolerance b01 2.000",
                                         "probekit measurement_tip_tolerance b02 2.000",
@@ -168,30 +167,121 @@ private slots:
         QCOMPARE(f.sets(), QStringList({"probekit number_of_references 1", "probekit number_of_references 3"}));
     }
 
+    // A device held by a tool cannot be selected for another, whatever the
+    // list shows of its serial; the one selected is sent with the serial it
+    // really has, and b01's untouched device is not sent at all.
+    void aDeviceAssignedOnceCannotBeSelectedAgain_data()
+    {
+        QTest::addColumn<QString>("heldByB01");
+        QTest::addColumn<QString>("takenShown");
+        QTest::addColumn<QString>("freeShown");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("short serial held") << "oxawpan 0x00c7 0x0031 00042" << "00042" << "12345"
+                                           << "probekit device b02 oxawpan 0x00c7 0x0031 1234567";
+        QTest::newRow("long serial held") << "oxawpan 0x00c7 0x0031 1234567" << "12345" << "00042"
+                                          << "probekit device b02 oxawpan 0x00c7 0x0031 00042";
+    }
     void aDeviceAssignedOnceCannotBeSelectedAgain()
     {
+        QFETCH(QString, heldByB01);
+        QFETCH(QString, takenShown);
+        QFETCH(QString, freeShown);
+        QFETCH(QString, sent);
         ProbekitFixture f;
+        f.sim.setParameter("probekit device b01", heldByB01);
         QVERIFY(f.start());
         MtSettingsDlg dialog(f.io.get(), nullptr, &f.versions);
+        // Recorded here and compared after the dialog, so that a failure
+        // never leaves it open.
+        int taken = -1, free = -1;
+        QList<bool> selectEnabled;
+        QString b02Serial;
         tst_mtsettings::runDialog(dialog, [&](QWidget *d) {
             QPushButton *select = probekitChild<QPushButton>(d, "pushButton_select");
             probekitChild<QTabWidget>(d, "tabWidget")->setCurrentIndex(1);
-            QCOMPARE(tst_mtsettings::devices(d)->rowCount(), 2);
-            const int taken = tst_mtsettings::deviceRow(d, "00042");
-            const int free = tst_mtsettings::deviceRow(d, "12345");
-            QVERIFY(taken >= 0 && free >= 0);
+            taken = tst_mtsettings::deviceRow(d, takenShown);
+            free = tst_mtsettings::deviceRow(d, freeShown);
             tst_mtsettings::clickRow(tst_mtsettings::tools(d), 1);
             tst_mtsettings::clickRow(tst_mtsettings::devices(d), taken);
-            QVERIFY(!select->isEnabled());
+            selectEnabled << select->isEnabled();
             tst_mtsettings::clickRow(tst_mtsettings::devices(d), free);
-            QVERIFY(select->isEnabled());
+            selectEnabled << select->isEnabled();
             select->click();
-            QCOMPARE(probekitCell(tst_mtsettings::tools(d), 1, 4), QString("12345"));
-            QVERIFY(!select->isEnabled());
+            b02Serial = probekitCell(tst_mtsettings::tools(d), 1, 4);
+            selectEnabled << select->isEnabled();
             f.sim.clearReceived();
             ModalAnswerer::pressButton(d, "pushButton_ok");
         });
-        QVERIFY(f.sets().contains("probekit device b02 oxawpan 0x00c7 0x0031 12345"));
+        QVERIFY(taken >= 0 && free >= 0);
+        QCOMPARE(selectEnabled, QList<bool>({false, true, false}));
+        QCOMPARE(b02Serial, freeShown);
+        QCOMPARE(f.sets().filter("probekit device"), QStringList({sent}));
+    }
+
+    // OK leaves the devices the operator did not touch as the controller
+    // has them (b01's "42" is not rewritten as "00042"); a dissolved
+    // assignment is sent.
+    void okSendsOnlyTheOperatorsDeviceChanges_data()
+    {
+        QTest::addColumn<bool>("deselectB01");
+        QTest::addColumn<QStringList>("sent");
+        QTest::newRow("untouched") << false << QStringList();
+        QTest::newRow("b01 dissolved") << true << QStringList({"probekit device b01 none"});
+    }
+    void okSendsOnlyTheOperatorsDeviceChanges()
+    {
+        QFETCH(bool, deselectB01);
+        QFETCH(QStringList, sent);
+        ProbekitFixture f;
+        f.sim.setParameter("probekit device b01", "oxawpan 0x00c7 0x0031 42");
+        QVERIFY(f.start());
+        MtSettingsDlg dialog(f.io.get(), nullptr, &f.versions);
+        QStringList shown;
+        tst_mtsettings::runDialog(dialog, [&](QWidget *d) {
+            shown << probekitCell(tst_mtsettings::tools(d), 0, 4);
+            if (deselectB01) {
+                probekitChild<QTabWidget>(d, "tabWidget")->setCurrentIndex(1);
+                tst_mtsettings::clickRow(tst_mtsettings::tools(d), 0);
+                probekitChild<QPushButton>(d, "pushButton_deselect")->click();
+                shown << probekitCell(tst_mtsettings::tools(d), 0, 4);
+            }
+            f.sim.clearReceived();
+            ModalAnswerer::pressButton(d, "pushButton_ok");
+        });
+        QCOMPARE(shown, deselectB01 ? QStringList({"00042", ""}) : QStringList({"00042"}));
+        QCOMPARE(f.sets().filter("probekit device"), sent);
+        QCOMPARE(f.sim.parameter("probekit device b01"),
+                 deselectB01 ? QString("none") : QString("oxawpan 0x00c7 0x0031 42"));
+    }
+
+    // Every column of the tool table and of the radio device list shows its
+    // title and texts whole, the long model descriptions and serials too.
+    void textsShownWhole()
+    {
+        ProbekitFixture f;
+        SimProbekitRadio longer;
+        longer.serial = "9876543";
+        longer.model = "0x0032";
+        longer.description = "Vidavododiv radio pen with two buttons";
+        setProbekitRadioDevices(f.sim, {SimProbekitRadio(), longer});
+        f.sim.setParameter("probekit device b02", "oxawpan 0x00c7 0x0032 9876543");
+        QVERIFY(f.start());
+        MtSettingsDlg dialog(f.io.get(), nullptr, &f.versions);
+        QStringList clipped;
+        tst_mtsettings::runDialog(dialog, [&](QWidget *d) {
+            QTabWidget *pages = probekitChild<QTabWidget>(d, "tabWidget");
+            for (int page = 0; page < pages->count(); ++page) {
+                pages->setCurrentIndex(page);
+                clipped << clippedTexts(d);
+                saveScreenshot(d, QStringLiteral("mtsettings-page%1").arg(page + 1));
+            }
+            // At the least size the lists may scroll, but cut nothing.
+            d->resize(d->minimumSize());
+            clipped << clippedTexts(d);
+            saveScreenshot(d, QStringLiteral("mtsettings-least"));
+            ModalAnswerer::pressButton(d, "pushButton_cancel");
+        });
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
     }
 
     void protocol112AsksNoOutputFormatAndShowsNoDevices()

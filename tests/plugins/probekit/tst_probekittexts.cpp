@@ -49,14 +49,17 @@ private slots:
         QTest::addColumn<bool>("radioList");
         QTest::addColumn<QString>("vendor");
         QTest::addColumn<QString>("serial");
-        QTest::newRow("tool's device padded") << QByteArray("oxawpan 0x00c7 0x0031 42") << false << "0x00c7" << "00042";
+        QTest::addColumn<QString>("fullSerial");
+        QTest::newRow("tool's device padded") << QByteArray("oxawpan 0x00c7 0x0031 42") << false << "0x00c7" << "00042"
+                                              << "00042";
         QTest::newRow("tool's long serial kept") << QByteArray("oxawpan 0x00c7 0x0031 1234567") << false << "0x00c7"
-                                                 << "1234567";
-        QTest::newRow("list serial padded") << QByteArray("oxawpan 0x00c7 0x0031 42") << true << "0x00c7" << "00042";
-        QTest::newRow("list serial cut to five") << QByteArray("oxawpan 0x00c7 0x0031 1234567") << true << "0x00c7"
-                                                 << "12345";
-        QTest::newRow("none") << QByteArray("none") << false << QString() << QString();
-        QTest::newRow("words missing") << QByteArray("oxawpan 0x00c7") << true << QString() << QString();
+                                                 << "1234567" << "1234567";
+        QTest::newRow("list serial padded") << QByteArray("oxawpan 0x00c7 0x0031 42") << true << "0x00c7" << "00042"
+                                            << "00042";
+        QTest::newRow("list serial shown cut to five") << QByteArray("oxawpan 0x00c7 0x0031 1234567") << true
+                                                       << "0x00c7" << "12345" << "1234567";
+        QTest::newRow("none") << QByteArray("none") << false << QString() << QString() << QString();
+        QTest::newRow("words missing") << QByteArray("oxawpan 0x00c7") << true << QString() << QString() << QString();
     }
     void devices()
     {
@@ -64,11 +67,13 @@ private slots:
         QFETCH(bool, radioList);
         QFETCH(QString, vendor);
         QFETCH(QString, serial);
+        QFETCH(QString, fullSerial);
         Probekit::RadioDeviceRecord r;
         const bool read = radioList ? Probekit::parseRadioDevice(reply, &r) : Probekit::parseToolDevice(reply, &r);
         QCOMPARE(read, !vendor.isEmpty());
         QCOMPARE(r.vendor, vendor);
         QCOMPARE(r.serial, serial);
+        QCOMPARE(r.fullSerial, fullSerial);
         QCOMPARE(r.model, vendor.isEmpty() ? QString() : QString("0x0031"));
     }
 
@@ -85,6 +90,31 @@ private slots:
         QVERIFY(!Probekit::isBodyWord("b00") && !Probekit::isBodyWord("b100") && !Probekit::isBodyWord("b1 x")
                 && !Probekit::isBodyWord("12"));
         QCOMPARE(Probekit::bodyNumber("x"), 0);
+    }
+
+    // The point measurement's bar counts tenths of a second in an int; a
+    // duration it cannot count is refused.
+    void durationTenths_data()
+    {
+        QTest::addColumn<double>("duration");
+        QTest::addColumn<int>("tenths");   // -1: refused
+        QTest::newRow("none") << 0.0 << 0;
+        QTest::newRow("one second") << 1.0 << 10;
+        QTest::newRow("part of a tenth dropped") << 0.25 << 2;
+        QTest::newRow("longest counted") << 214748364.6 << 2147483646;
+        QTest::newRow("too long to count") << 214748364.8 << -1;
+        QTest::newRow("huge") << 1e308 << -1;
+        QTest::newRow("infinite") << qInf() << -1;
+        QTest::newRow("not a number") << qQNaN() << -1;
+        QTest::newRow("negative") << -0.1 << -1;
+    }
+    void durationTenths()
+    {
+        QFETCH(double, duration);
+        QFETCH(int, tenths);
+        int counted = -1;
+        QCOMPARE(Probekit::durationTenths(duration, &counted), tenths >= 0);
+        QCOMPARE(counted, tenths);
     }
 
     void unsavedQuestion()

@@ -3,6 +3,7 @@
 #include "probekitfixture.h"
 #include "tablewidget.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -224,6 +225,91 @@ private slots:
         QCOMPARE(dialog.receiveData("6dmt2", "6dmt2 1 1 [0 1.000"), -1);
         dialog.measurementStopped();
         QCOMPARE(dialog.receiveData("6dmt2", line.constData()), -2);
+    }
+
+    // Without the tool output on the monitor channel no tool line arrives:
+    // the dialog says why instead of waiting without a word, and leaves the
+    // output as it is.
+    void toolOutputOffIsExplained_data()
+    {
+        QTest::addColumn<QString>("oldFormat");
+        QTest::addColumn<QString>("on6dmt");
+        QTest::addColumn<QString>("on6dmt2");
+        QTest::addColumn<QString>("hint");
+        const QString hint = "<b><font color=red>No tool data: the output \"%1\" of the monitor channel is off. "
+                             "Switch it on in the output settings.</font></b>";
+        QTest::newRow("6dmt2 off") << "no" << "yes" << "no" << hint.arg("6dmt2");
+        QTest::newRow("6dmt2 on") << "no" << "no" << "yes" << QString();
+        QTest::newRow("old format, 6dmt off") << "yes" << "no" << "yes" << hint.arg("6dmt");
+    }
+    void toolOutputOffIsExplained()
+    {
+        QFETCH(QString, oldFormat);
+        QFETCH(QString, on6dmt);
+        QFETCH(QString, on6dmt2);
+        QFETCH(QString, hint);
+        ProbekitFixture f;
+        f.sim.setParameter("probekit output_6dmt", oldFormat);
+        QVERIFY(f.start());
+        QCOMPARE(f.io->setParameter("output active chmon 6dmt %s", qPrintable(on6dmt)), 0);
+        QCOMPARE(f.io->setParameter("output active chmon 6dmt2 %s", qPrintable(on6dmt2)), 0);
+        f.sim.clearReceived();
+        MeasureDialog dialog(f.io.get(), nullptr, &f.versions);
+        ModalAnswerer answerer;
+        answerer.closeUnansweredAfter(10000);
+        QString shown;
+        QStringList clipped;
+        answerer.then([&](QWidget *d) {
+            shown = probekitChild<QLabel>(d, "label_status")->text();
+            clipped = clippedTexts(d);
+            saveScreenshot(d, QStringLiteral("measuredialog-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+            ModalAnswerer::pressButton(d, "exit_button");
+        });
+        dialog.update_and_exec();
+        QCOMPARE(shown, hint);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QCOMPARE(f.commandsStartingWith("milvor2 set output"), QStringList());
+    }
+
+    // A duration the progress bar cannot count never completes a point: it
+    // is refused with a message, and tracking is not started for it.
+    void durationOutOfRangeIsRefused_data()
+    {
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<QString>("event");
+        QTest::newRow("huge") << "1e308" << "Error: Measurement duration out of range: 1e+308 s";
+        QTest::newRow("negative") << "-0.5" << "Error: Measurement duration out of range: -0.5 s";
+        QTest::newRow("not a number") << "nan" << "Error: Measurement duration out of range: nan s";
+    }
+    void durationOutOfRangeIsRefused()
+    {
+        QFETCH(QString, duration);
+        QFETCH(QString, event);
+        ProbekitFixture f;
+        f.sim.setParameter("probekit measurement_duration b01", duration);
+        QVERIFY(tst_measuredialog::startWithToolLines(f));
+        MeasureDialog dialog(f.io.get(), nullptr, &f.versions);
+        ModalAnswerer answerer;
+        answerer.closeUnansweredAfter(10000);
+        QString error;
+        bool measureEnabled = true;
+        int minimum = 0, maximum = 0;
+        answerer.then([&](QWidget *d) {
+            error = probekitChild<QLabel>(d, "label_error")->isVisible()
+                        ? probekitChild<QLabel>(d, "label_error")->text()
+                        : QString();
+            measureEnabled = probekitChild<QPushButton>(d, "pushButton_start")->isEnabled();
+            minimum = probekitChild<QProgressBar>(d, "progressBar")->minimum();
+            maximum = probekitChild<QProgressBar>(d, "progressBar")->maximum();
+            ModalAnswerer::pressButton(d, "exit_button");
+        });
+        dialog.update_and_exec();
+        QCOMPARE(error, QString("<b><font color=red>Measurement duration out of range!</font></b>"));
+        QVERIFY(!measureEnabled);
+        // Not a busy bar.
+        QVERIFY2(maximum > minimum, qPrintable(QString("%1..%2").arg(minimum).arg(maximum)));
+        QVERIFY(f.events.texts().contains(event));
+        QVERIFY(!f.sim.commands().contains("milvor2 tracking start"));
     }
 
     // A count that shrinks between openings removes the tabs from the end.

@@ -2,12 +2,13 @@
 #include "modalanswerer.h"
 #include "tablewidget.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QDialog>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include "testmain.h"
 
 // The measured point table: filling, inserting, deleting, and the export
 // file read back by an independent reader.
@@ -139,6 +140,40 @@ private slots:
         answerer.then(answerer.box("OK"));
         QVERIFY(!t.saveTable());
         QCOMPARE(answerer.boxes(), QStringList({"Vidavododiv Odav|There is no data to save!"}));
+    }
+
+    // The columns share the width equally, but every title is shown whole:
+    // a table too narrow for them scrolls sideways, a wide one does not.
+    void columnTitlesShownWhole_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("narrow") << 300 << true;
+        QTest::newRow("form's own width") << 417 << true;
+        QTest::newRow("wide enough") << 700 << false;
+        QTest::newRow("wider") << 1000 << false;
+    }
+    void columnTitlesShownWhole()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, scrolls);
+        QDialog owner;
+        TableWidget t(nullptr, &owner);
+        t.setupHeaders();
+        t.addPoint(1234.5, -2345.25, 3456.75);
+        t.addPoint(1, 2, 3);
+        t.resize(width, 300);
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        t.fitColumnWidths();
+        const QStringList clipped = clippedTexts(&t);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QCOMPARE(t.table()->horizontalScrollBar()->isVisible(), scrolls);
+        if (!scrolls) {
+            QCOMPARE(t.table()->columnWidth(1), t.table()->columnWidth(0));
+            QCOMPARE(t.table()->columnWidth(3), t.table()->columnWidth(0));
+        }
+        saveScreenshot(&t, QStringLiteral("pointtable-%1").arg(width));
     }
 
     void unwritableLocation()
