@@ -192,6 +192,48 @@ private slots:
         QCOMPARE(GyrofusionFixture::firstColumn(t), QStringList({"00A1", "0001"}));
     }
 
+    // A sensor on a USB cable has no radio channel: neither the table build
+    // nor the refresh polls ask for one, so the event display stays quiet.
+    void cableSensorIsNeverAskedForARadioChannel_data()
+    {
+        QTest::addColumn<int>("protocol");
+        QTest::newRow("1.12, channels read as numbers") << 12;
+        QTest::newRow("1.21, channels read as text") << 21;
+    }
+    void cableSensorIsNeverAskedForARadioChannel()
+    {
+        using namespace tst_inertialsettings;
+        QFETCH(int, protocol);
+        GyrofusionFixture f;
+        f.setProtocol(protocol);
+        const QString cable = "oxa imu3 '00B4417A'";   // the default cable sensor
+        QVERIFY(f.start());
+        InertialSettingsDlg d(f.io.get(), nullptr, &f.versions);
+        QString cell;
+        bool channelBox = true;
+        QVERIFY(f.runDialog(d, [&] {
+            // Two polls of the refresh timer.
+            d.update_buttons();
+            d.update_buttons();
+            QTableWidget *t = d.form().tableWidget;
+            for (int r = 0; r < t->rowCount(); ++r)
+                if (d.sensor_id_of_row(r) == cable) {
+                    const QTableWidgetItem *item = t->item(r, InertialSettingsDlg::ColumnChannel);
+                    cell = item ? item->text() : QStringLiteral("<no item>");
+                    channelBox = t->cellWidget(r, InertialSettingsDlg::ColumnChannel);
+                }
+        }));
+        QCOMPARE(cell, QString("USB"));
+        QVERIFY(!channelBox);
+        QVERIFY(!f.sim.commands().contains("milvor2 get inertial sensor_radio_channel " + cable));
+        QVERIFY(f.sim.commands().contains(QString("milvor2 get inertial sensor_radio_channel ") + Radio1));
+        QStringList channelErrors;
+        for (const QString &text : f.eventTexts())
+            if (text.contains("radio channel"))
+                channelErrors << text;
+        QCOMPARE(channelErrors, QStringList());
+    }
+
     void absentTransceiverIsGreyedAndItsSensorsAbsent()
     {
         using namespace tst_inertialsettings;
