@@ -1,6 +1,7 @@
 #include "gyrofusionfixture.h"
 #include "hybridbodycalibrationdlg.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -627,6 +628,34 @@ private slots:
         QCOMPARE(filterTitle, QString("FilterDialog"));
         // The transient calibration dialog left the bus.
         QCOMPARE(f.io->sendMessage("HybridBodyCalibration", "x", 1, "OpenHybridBodyCalibration standard|1|full"), -1);
+    }
+
+    // The dialog opens within a 1280 x 1024 screen, its window frame
+    // included, and every page shows its texts whole.
+    void fitsA1280By1024Screen()
+    {
+        GyrofusionFixture f;
+        f.setProtocol(21);   // every column and page filled
+        QVERIFY(f.start());
+        InertialSettingsDlg d(f.io.get(), nullptr, &f.versions);
+        const QStringList pages = {"settings", "hybridbodies", "trackingfrequency"};
+        QSize opened;
+        QStringList clipped, saved;
+        QVERIFY(f.runDialog(d, [&] {
+            opened = d.size();
+            for (int page = 0; page < pages.size(); ++page) {
+                d.form().toolBox->setCurrentIndex(page);
+                for (const QString &text : clippedTexts(&d))
+                    clipped << pages.at(page) + ": " + text;
+                if (saveScreenshot(&d, "inertialsettings-" + pages.at(page)))
+                    saved << pages.at(page);
+            }
+        }));
+        // Room for a frame of 8 pixels at each side and a title bar of 32.
+        QVERIFY2(opened.width() + 2 * 8 <= 1280 && opened.height() + 32 + 8 <= 1024,
+                 qPrintable(QString("%1 x %2").arg(opened.width()).arg(opened.height())));
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join('\n')));
+        QCOMPARE(saved, pages);
     }
 
     void keysChangePages()
