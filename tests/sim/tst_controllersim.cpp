@@ -461,8 +461,8 @@ void TestControllerSim::allAreasAnswer_data()
                                        << QByteArray("milvor2 set tracking number_of_missing_cameras 0");
     QTest::newRow("modulated flash off everywhere") << QByteArray("milvor2 set camera modulated_flash all no")
                                                     << QByteArray("milvor2 ok");
-    QTest::newRow("protocol of the camera settings") << QByteArray("milvor2 get system protocol_version")
-                                                     << QByteArray("milvor2 set system protocol_version v1.18");
+    QTest::newRow("protocol of a current controller") << QByteArray("milvor2 get system protocol_version")
+                                                     << QByteArray("milvor2 set system protocol_version v1.21");
     QTest::newRow("core stays") << QByteArray("milvor2 get system version")
                                 << QByteArray("milvor2 set system version v2.14.1");
 }

@@ -155,6 +155,39 @@ private slots:
         QCOMPARE(title, QString("Inertial Sensor Settings"));
         QCOMPARE(answerer.unexpected(), QStringList());
     }
+
+    // The controller of controller-sim (every area, as scripts/run starts
+    // it) is one whose every page of the settings dialog can be used: the
+    // sensors' frequencies, the hybrid bodies, the tracking pulse sources.
+    void simulatorProgramOpensEveryPage()
+    {
+        using namespace tst_gyrofusionmodule;
+        WindowFixture f;
+        installAllAreas(f.sim);
+        ModalAnswerer answerer;
+        answerer.closeUnansweredAfter(3000);
+        QVERIFY(f.start());
+        QAction *open = actionIn(menuOf(f.window.get(), "&Settings"), "In&ertial Sensor");
+        QVERIFY(open);
+        QStringList frequencies, disabled;
+        answerer.then([&](QWidget *d) {
+            const QTableWidget *t = d->findChild<QTableWidget *>("tableWidget");
+            for (int r = 0; r < t->rowCount(); ++r)
+                if (t->item(r, 9) && !t->item(r, 9)->text().isEmpty())
+                    frequencies << t->item(r, 9)->text();
+            for (const char *name : {"spinBox_numBodies", "tableWidget_bodies", "radioButton_cameraSynchronous",
+                                     "radioButton_inertialSensor", "radioButton_frequency"}) {
+                QWidget *w = d->findChild<QWidget *>(QLatin1String(name));
+                if (!w || !w->isEnabled())
+                    disabled << name;
+            }
+            d->close();
+        });
+        open->trigger();
+        QCOMPARE(frequencies, QStringList({"100 Hz", "100 Hz", "100 Hz"}));
+        QCOMPARE(disabled, QStringList());
+        QCOMPARE(answerer.unexpected(), QStringList());
+    }
 };
 
 MILVOR2_TEST_MAIN(TestGyrofusionModule)
