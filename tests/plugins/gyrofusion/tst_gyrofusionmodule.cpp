@@ -118,7 +118,8 @@ private slots:
     }
 
     // In the program: the entries in their menus, the tool bar in the
-    // window, the menu entries off while the controller measures.
+    // window, the menu entries off while the controller measures, the
+    // settings dialog opened from its entry.
     void placedByTheHostAndDisabledWhileMeasuring()
     {
         using namespace tst_gyrofusionmodule;
@@ -146,31 +147,13 @@ private slots:
         f.sim.setStatus("none");
         QTRY_VERIFY(open->isEnabled());
 
+        // The controller of controller-sim (every area, as scripts/run starts
+        // it) lets every page be used: the sensors' frequencies, the hybrid
+        // bodies, the sources of the tracking pulse.
         QString title;
-        answerer.then([&](QWidget *d) {
-            title = d->windowTitle();
-            d->close();
-        });
-        open->trigger();
-        QCOMPARE(title, QString("Inertial Sensor Settings"));
-        QCOMPARE(answerer.unexpected(), QStringList());
-    }
-
-    // The controller of controller-sim (every area, as scripts/run starts
-    // it) is one whose every page of the settings dialog can be used: the
-    // sensors' frequencies, the hybrid bodies, the tracking pulse sources.
-    void simulatorProgramOpensEveryPage()
-    {
-        using namespace tst_gyrofusionmodule;
-        WindowFixture f;
-        installAllAreas(f.sim);
-        ModalAnswerer answerer;
-        answerer.closeUnansweredAfter(3000);
-        QVERIFY(f.start());
-        QAction *open = actionIn(menuOf(f.window.get(), "&Settings"), "In&ertial Sensor");
-        QVERIFY(open);
         QStringList frequencies, disabled;
         answerer.then([&](QWidget *d) {
+            title = d->windowTitle();
             const QTableWidget *t = d->findChild<QTableWidget *>("tableWidget");
             for (int r = 0; r < t->rowCount(); ++r)
                 if (t->item(r, 9) && !t->item(r, 9)->text().isEmpty())
@@ -184,6 +167,7 @@ private slots:
             d->close();
         });
         open->trigger();
+        QCOMPARE(title, QString("Inertial Sensor Settings"));
         QCOMPARE(frequencies, QStringList({"100 Hz", "100 Hz", "100 Hz"}));
         QCOMPARE(disabled, QStringList());
         QCOMPARE(answerer.unexpected(), QStringList());
