@@ -287,7 +287,12 @@ void AddInertialSensorDlg::on_pushButton_scan_clicked()
         QMessageBox::warning(this, tr("Warning"), tr("Please select a channel to scan"), QMessageBox::Ok);
         return;
     }
+    // F3 also restarts a running scan: the old one ends here, also when the
+    // new one cannot start, and a tick still waiting for its scan command
+    // drops out when the reply comes.
+    const bool restart = timer.isActive();
     timer.stop();
+    ++scanRun;
     tableWidget->clearContents();
     tableWidget->setRowCount(0);
     channelsToScan = channels;
@@ -296,6 +301,10 @@ void AddInertialSensorDlg::on_pushButton_scan_clicked()
         if (!getText(QStringLiteral("inertial transceiver d01"), &transceiverDescription)) {
             report(QStringLiteral("Error: Unable to get informations of dongle 1"));
             label_channel->setText(tr("Scanning channel(s) aborted, could not get informations of dongle 1"));
+            if (restart) {
+                foundSensors.clear();
+                endScan(Failed);
+            }
             return;
         }
     } else {
@@ -366,9 +375,16 @@ void AddInertialSensorDlg::scan_channels()
         return;
     }
     char reply[IOManager::TextSize] = {0};
+    const int run = scanRun;
     ioManager->prepareNextCommand(true, 20000, true);
-    if (ioManager->sendCommand(reply, "%s", "milvor2 inertial scan_sensors") != 1
-        || ioManager->waitAsyncReply(QEventLoop::AllEvents) != 0) {
+    const bool scanned = ioManager->sendCommand(reply, "%s", "milvor2 inertial scan_sensors") == 1
+                         && ioManager->waitAsyncReply(QEventLoop::AllEvents) == 0;
+    if (run != scanRun) {
+        // Restarted meanwhile (F3): this channel belongs to no scan now.
+        setValue(QStringLiteral("inertial number_of_scan_channels %1").arg(0));
+        return;
+    }
+    if (!scanned) {
         failScan("Error: Unable to scan sensors", tr("Scanning channel(s) aborted, error detected"));
         return;
     }

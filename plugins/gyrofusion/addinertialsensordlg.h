@@ -8,7 +8,9 @@
 // A scan runs one channel per 100 ms tick; the scan command itself is sent
 // asynchronously and its wait runs the event loop, so ticks and clicks
 // arrive meanwhile: a tick returns at once while the connection is busy, and
-// Cancel (or Escape) only asks the next tick to end the scan.
+// Cancel (or Escape) only asks the next tick to end the scan. F3 restarts a
+// scan; a restart that cannot start leaves the dialog idle, never in the
+// scanning state.
 
 #include <QDialog>
 #include <QIcon>
@@ -100,6 +102,7 @@ private:
     QVariantList channelsToScan;
     int currentChannel = 0;
     int scannedChannels = 0;
+    int scanRun = 0;   // counts scan starts; a tick that waited compares it
     QString transceiverDescription;
     bool abortRequested = false;
     bool channelComboWasEnabled = false;

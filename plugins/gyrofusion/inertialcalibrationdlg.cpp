@@ -86,9 +86,8 @@ InertialCalibrationDlg::InertialCalibrationDlg(IOManager *ioManager, QWidget *pa
     progressBar = new QProgressBar(this);
     progressBar->setObjectName(QStringLiteral("progressBar"));
     progressBar->setFormat(tr("Calibrating %p%..."));
-    progressBar->setValue(0);
     progressBar->setAlignment(Qt::AlignCenter);
-    progressBar->setTextVisible(true);
+    resetProgress();
     layout->addWidget(progressBar);
     QHBoxLayout *buttons = new QHBoxLayout;
     pushButton_calibrate = calibrationButton(this, "pushButton_calibrate", tr("&Calibrate"), tr("Start the calibration"), false);
@@ -388,7 +387,7 @@ bool InertialCalibrationDlg::refresh()
         tableWidget->clearContents();
         tableWidget->setRowCount(0);
     }
-    progressBar->setValue(0);
+    resetProgress();
     progressBar_warmup->setValue(0);
     progressBar_warmup->hide();
     locked = isConfigLocked();
@@ -418,7 +417,7 @@ bool InertialCalibrationDlg::refresh()
     showAvailability(ok, ok ? QString() : tr("No active body with hybrid calibration found"));
     if (isWarmupRunning()) {
         progressBar_warmup->show();
-        progressBar->setValue(0);
+        resetProgress();
         warmup_update();
         warmup.start();
     }
@@ -524,7 +523,7 @@ void InertialCalibrationDlg::updateCalibrateButton()
 
 void InertialCalibrationDlg::on_pushButton_calibrate_clicked()
 {
-    progressBar->setValue(0);
+    resetProgress();
     anySensorSelected = false;
     lastProgress = 0;
     sensorsInCalibration = 0;
@@ -563,7 +562,14 @@ void InertialCalibrationDlg::on_pushButton_calibrate_clicked()
     pushButton_apply->setEnabled(false);
     pushButton_calibrate->setEnabled(false);
     pushButton_exit->setEnabled(false);
+    progressBar->setTextVisible(true);
     measure.start();
+}
+
+void InertialCalibrationDlg::resetProgress()
+{
+    progressBar->setValue(0);
+    progressBar->setTextVisible(false);
 }
 
 void InertialCalibrationDlg::showResidual(int row, double residual)
@@ -639,7 +645,7 @@ void InertialCalibrationDlg::do_measure()
     } else if (status == QLatin1String("err")) {
         measure.stop();
         resetRowColours();
-        progressBar->setValue(0);
+        resetProgress();
     } else {
         return;
     }
@@ -662,7 +668,7 @@ void InertialCalibrationDlg::on_pushButton_cancel_clicked()
     pushButton_cancel->setEnabled(false);
     pushButton_calibrate->setEnabled(true);
     pushButton_exit->setEnabled(true);
-    progressBar->setValue(0);
+    resetProgress();
     progressBar->setEnabled(false);
     resetRowColours();
     updateApplyButton();

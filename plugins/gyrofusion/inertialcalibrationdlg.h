@@ -65,6 +65,9 @@ private:
     void fillSensorTable();
     void updateApplyButton();
     void updateCalibrateButton();
+    // The bar at 0 without its text: "Calibrating 0%..." while nothing runs
+    // would read as a run that hangs.
+    void resetProgress();
     void showResidual(int row, double residual);
     void resetRowColours();
     QString sensorOf(int row) const;

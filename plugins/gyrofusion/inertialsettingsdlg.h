@@ -71,6 +71,7 @@ public:
     int row_of_cable_header() const;
     QStringList sensors_of_transceiver(const QString &id) const;
     QString sensor_id_of_row(int row) const;   // empty for every other row
+    bool is_cable_sensor_row(int row) const;    // a sensor on a USB cable: no radio channel
     void usb_transceiver_channels(QStringList &channels) const;
     int sensor_radio_channel(const QString &id);
     void sensor_channel_choices(QStringList &choices, const QString &id);

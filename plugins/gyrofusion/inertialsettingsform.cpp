@@ -40,7 +40,7 @@ void InertialSettingsForm::setupUi(QDialog *dialog)
 {
     dialog->setObjectName(QStringLiteral("InertialSettingsDlg"));
     dialog->setWindowTitle(QObject::tr("Inertial Sensor Settings"));
-    dialog->resize(1291, 547);
+    dialog->resize(1264, 547);
     dialog->setMinimumSize(750, 380);
     dialog->setSizeGripEnabled(true);
     dialog->setWhatsThis(QObject::tr(
@@ -100,7 +100,9 @@ void InertialSettingsForm::setupUi(QDialog *dialog)
     label_error3->setMinimumWidth(300);
     pushButton_warmup = smallButton(settings, "pushButton_warmup", QObject::tr("&Warmup start"),
                                     QObject::tr("Starts or stops the warmup process"));
-    pushButton_warmup->setFixedSize(140, 22);
+    // At least 140 wide, wider where the font needs it for the icon and text.
+    pushButton_warmup->setMinimumWidth(140);
+    pushButton_warmup->setFixedHeight(22);
     pushButton_warmup->setIcon(QIcon(QStringLiteral(":/inertial_en.png")));
     pushButton_warmup->setIconSize(QSize(22, 22));
     bottom->addWidget(pushButton_scanAvailableChannels);

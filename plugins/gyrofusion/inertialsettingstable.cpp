@@ -24,6 +24,7 @@ namespace {
 const int RowHeight = 20;
 const int SensorIdRole = Qt::UserRole + 1;
 const int TransceiverNumberRole = Qt::UserRole + 2;
+const int CableSensorRole = Qt::UserRole + 3;   // on column 0 of a sensor on a USB cable
 
 QTableWidgetItem *newItem(const QString &text, Qt::ItemFlags flags)
 {
@@ -85,6 +86,12 @@ QStringList InertialSettingsDlg::sensors_of_transceiver(const QString &id) const
     const int row = row_of_transceiver(id);
     const QTableWidgetItem *item = row >= 0 ? ui.tableWidget->item(row, ColumnDeviceId) : nullptr;
     return item ? item->data(Qt::UserRole).toStringList() : QStringList();
+}
+
+bool InertialSettingsDlg::is_cable_sensor_row(int row) const
+{
+    const QTableWidgetItem *item = ui.tableWidget->item(row, ColumnDeviceId);
+    return item && item->data(CableSensorRole).toBool();
 }
 
 QString InertialSettingsDlg::sensor_id_of_row(int row) const
@@ -369,6 +376,8 @@ void InertialSettingsDlg::build_sensor_rows()
         QTableWidgetItem *serial = newItem(GyroText::displaySerial(id), Qt::ItemIsEnabled);
         serial->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         serial->setData(SensorIdRole, words);
+        if (cable)
+            serial->setData(CableSensorRole, true);
         t->setItem(row, ColumnDeviceId, serial);
 
         QString vendor;
@@ -562,7 +571,11 @@ void InertialSettingsDlg::update_sensor_channel(int row, const QString &id, bool
         return;
     QTableWidget *t = ui.tableWidget;
     QString text = QStringLiteral("2");
-    if (protocolAtLeast(21) && !getText(QStringLiteral("inertial sensor_radio_channel ") + id, &text)) {
+    if (is_cable_sensor_row(row)) {
+        // No radio channel to ask for: reading one as a number fails, and
+        // would be reported at every refresh.
+        text = QStringLiteral("usb");
+    } else if (protocolAtLeast(21) && !getText(QStringLiteral("inertial sensor_radio_channel ") + id, &text)) {
         report(tr("Error: Unable to get sensor channel"));
         text = QStringLiteral("2");
     }

@@ -462,8 +462,8 @@ void TestControllerSim::allAreasAnswer_data()
                                        << QByteArray("milvor2 set tracking number_of_missing_cameras 0");
     QTest::newRow("modulated flash off everywhere") << QByteArray("milvor2 set camera modulated_flash all no")
                                                     << QByteArray("milvor2 ok");
-    QTest::newRow("protocol of the camera settings") << QByteArray("milvor2 get system protocol_version")
-                                                     << QByteArray("milvor2 set system protocol_version v1.18");
+    QTest::newRow("protocol of a current controller") << QByteArray("milvor2 get system protocol_version")
+                                                     << QByteArray("milvor2 set system protocol_version v1.21");
     // What the 2D monitor needs to offer the static reflex scan.
     QTest::newRow("static reflex suppression on") << QByteArray("milvor2 get camera static_reflex_skip c01")
                                                   << QByteArray("milvor2 set camera static_reflex_skip c01 yes");

@@ -68,6 +68,8 @@ private:
             ran = true;
             step(dialog);
             tst_addinertialsensor::part<QPushButton>(dialog, "pushButton_exit")->click();
+            // A dialog that a failed step left with Exit disabled ends too.
+            dialog->hide();
         });
         add->update_and_exec();
         QVERIFY(ran);
@@ -288,6 +290,75 @@ private slots:
         QCOMPARE(label, QString("Scanning channels aborted"));
         QVERIFY(exitEnabled);
         QVERIFY(!cancelEnabled);
+    }
+
+    // However a running scan is left, the dialog ends in its idle state
+    // (Scan and Exit usable, Cancel off, no tick pending, closing accepted)
+    // and the controller is not left scanning. F3 restarts a scan; while the
+    // scan command waits, the link refuses the restart's dongle read.
+    void everyWayOutOfAScanLeavesTheDialogUsable_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("label");
+        const QString noDongle = "Scanning channel(s) aborted, could not get informations of dongle 1";
+        QTest::newRow("F3 while the scan command waits") << "F3 waiting" << noDongle;
+        QTest::newRow("F3 between channels, dongle unreadable") << "F3 between" << noDongle;
+        QTest::newRow("Cancel while the scan command waits") << "Cancel waiting" << "Scanning channels aborted";
+        QTest::newRow("Escape while the scan command waits") << "Escape waiting" << "Scanning channels aborted";
+    }
+    void everyWayOutOfAScanLeavesTheDialogUsable()
+    {
+        using namespace tst_addinertialsensor;
+        QFETCH(QString, way);
+        QFETCH(QString, label);
+        GyrofusionFixture f;
+        f.sim.delayReply("milvor2 inertial scan_sensors", 300);
+        QVERIFY(f.start());
+        InertialSettingsDlg d(f.io.get(), nullptr, &f.versions);
+        AddInertialSensorDlg *add = d.findChild<AddInertialSensorDlg *>();
+        QVERIFY(add);
+        QString shownLabel;
+        bool scanEnabled = false, exitEnabled = false, cancelEnabled = true, ticking = true, closed = false;
+        run(d, [&](QWidget *dialog) {
+            selectMode(dialog, "all channels");
+            // Acts once from inside the wait for the scan command's reply.
+            QTimer inWait;
+            bool acted = false;
+            connect(&inWait, &QTimer::timeout, this, [&] {
+                if (acted || !f.io->isBusy() || !way.endsWith("waiting"))
+                    return;
+                acted = true;
+                if (way.startsWith("F3"))
+                    QTest::keyClick(dialog, Qt::Key_F3);
+                else if (way.startsWith("Escape"))
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                else
+                    part<QPushButton>(dialog, "pushButton_cancel")->click();
+            });
+            inWait.start(5);
+            part<QPushButton>(dialog, "pushButton_scan")->click();
+            if (way == "F3 between") {
+                QTRY_VERIFY_WITH_TIMEOUT(f.sim.commands().contains("milvor2 set inertial number_of_scan_channels 0"),
+                                         5000);
+                f.sim.overrideReply("milvor2 get inertial transceiver d01", "milvor2 err -1 \"no dongle\"");
+                QTest::keyClick(dialog, Qt::Key_F3);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(part<QPushButton>(dialog, "pushButton_exit")->isEnabled(), 5000);
+            QTRY_VERIFY(!f.io->isBusy());
+            shownLabel = part<QLabel>(dialog, "label_channel")->text();
+            scanEnabled = part<QPushButton>(dialog, "pushButton_scan")->isEnabled();
+            exitEnabled = part<QPushButton>(dialog, "pushButton_exit")->isEnabled();
+            cancelEnabled = part<QPushButton>(dialog, "pushButton_cancel")->isEnabled();
+            ticking = add->scanTimer()->isActive();
+            closed = dialog->close();
+        });
+        QCOMPARE(shownLabel, label);
+        QVERIFY(scanEnabled);
+        QVERIFY(exitEnabled);
+        QVERIFY(!cancelEnabled);
+        QVERIFY(!ticking);
+        QVERIFY(closed);
+        QCOMPARE(f.sim.parameter("inertial number_of_scan_channels"), QString("0"));
     }
 };
 

@@ -118,7 +118,8 @@ private slots:
     }
 
     // In the program: the entries in their menus, the tool bar in the
-    // window, the menu entries off while the controller measures.
+    // window, the menu entries off while the controller measures, the
+    // settings dialog opened from its entry.
     void placedByTheHostAndDisabledWhileMeasuring()
     {
         using namespace tst_gyrofusionmodule;
@@ -146,13 +147,29 @@ private slots:
         f.sim.setStatus("none");
         QTRY_VERIFY(open->isEnabled());
 
+        // The controller of controller-sim (every area, as scripts/run starts
+        // it) lets every page be used: the sensors' frequencies, the hybrid
+        // bodies, the sources of the tracking pulse.
         QString title;
+        QStringList frequencies, disabled;
         answerer.then([&](QWidget *d) {
             title = d->windowTitle();
+            const QTableWidget *t = d->findChild<QTableWidget *>("tableWidget");
+            for (int r = 0; r < t->rowCount(); ++r)
+                if (t->item(r, 9) && !t->item(r, 9)->text().isEmpty())
+                    frequencies << t->item(r, 9)->text();
+            for (const char *name : {"spinBox_numBodies", "tableWidget_bodies", "radioButton_cameraSynchronous",
+                                     "radioButton_inertialSensor", "radioButton_frequency"}) {
+                QWidget *w = d->findChild<QWidget *>(QLatin1String(name));
+                if (!w || !w->isEnabled())
+                    disabled << name;
+            }
             d->close();
         });
         open->trigger();
         QCOMPARE(title, QString("Inertial Sensor Settings"));
+        QCOMPARE(frequencies, QStringList({"100 Hz", "100 Hz", "100 Hz"}));
+        QCOMPARE(disabled, QStringList());
         QCOMPARE(answerer.unexpected(), QStringList());
     }
 };

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -166,6 +167,53 @@ private slots:
         d.update_and_exec();
         QCOMPARE(sent, QStringList({QString("milvor2 set inertial sensor_gyro_calibrate %1 no").arg(First),
                                     QString("milvor2 set inertial sensor_gyro_calibrate %1 no").arg(Second)}));
+    }
+
+    // The progress bar shows its text for a run only: from the start until
+    // the bar is reset (the finished run's 100 % stays).
+    void progressTextOnlyForARun_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no hybrid body") << "no hybrid body" << "";
+        QTest::newRow("ready, nothing run") << "ready" << "";
+        QTest::newRow("running") << "running" << "Calibrating 0%...";
+        QTest::newRow("run finished") << "finished" << "Calibrating 100%...";
+        QTest::newRow("run cancelled") << "cancelled" << "";
+    }
+    void progressTextOnlyForARun()
+    {
+        using namespace tst_inertialcalibration;
+        QFETCH(QString, state);
+        QFETCH(QString, text);
+        GyrofusionFixture f;
+        if (state != "no hybrid body")
+            twoHybridBodies(f.sim);
+        else
+            setSensors(f.sim, {});
+        QVERIFY(f.start());
+        InertialCalibrationDlg d(f.io.get(), nullptr, &f.versions);
+        ModalAnswerer answerer;
+        QString shown = "<not looked at>";
+        answerer.then([&](QWidget *dialog) {
+            QPushButton *exit = gyroChild<QPushButton>(dialog, "pushButton_exit");
+            if (state == "running" || state == "finished" || state == "cancelled")
+                gyroChild<QPushButton>(dialog, "pushButton_calibrate")->click();
+            if (state == "finished")
+                QTRY_VERIFY_WITH_TIMEOUT(exit->isEnabled(), 5000);
+            if (state == "cancelled") {
+                QVERIFY(!exit->isEnabled());
+                gyroChild<QPushButton>(dialog, "pushButton_cancel")->click();
+                QVERIFY(exit->isEnabled());
+            }
+            const QProgressBar *bar = gyroChild<QProgressBar>(dialog, "progressBar");
+            shown = bar->isTextVisible() ? bar->text() : QString();
+            if (!exit->isEnabled())
+                gyroChild<QPushButton>(dialog, "pushButton_cancel")->click();
+            dialog->close();
+        });
+        d.update_and_exec();
+        QCOMPARE(shown, text);
     }
 
     void escapeStopsARunningCalibration()

@@ -1,6 +1,7 @@
 #include "gyrofusionfixture.h"
 #include "hybridbodycalibrationdlg.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -190,6 +191,48 @@ private slots:
         setSensors(f.sim, {radioSensor(Radio1, DongleA)});
         d.update_table();
         QCOMPARE(GyrofusionFixture::firstColumn(t), QStringList({"00A1", "0001"}));
+    }
+
+    // A sensor on a USB cable has no radio channel: neither the table build
+    // nor the refresh polls ask for one, so the event display stays quiet.
+    void cableSensorIsNeverAskedForARadioChannel_data()
+    {
+        QTest::addColumn<int>("protocol");
+        QTest::newRow("1.12, channels read as numbers") << 12;
+        QTest::newRow("1.21, channels read as text") << 21;
+    }
+    void cableSensorIsNeverAskedForARadioChannel()
+    {
+        using namespace tst_inertialsettings;
+        QFETCH(int, protocol);
+        GyrofusionFixture f;
+        f.setProtocol(protocol);
+        const QString cable = "oxa imu3 '00B4417A'";   // the default cable sensor
+        QVERIFY(f.start());
+        InertialSettingsDlg d(f.io.get(), nullptr, &f.versions);
+        QString cell;
+        bool channelBox = true;
+        QVERIFY(f.runDialog(d, [&] {
+            // Two polls of the refresh timer.
+            d.update_buttons();
+            d.update_buttons();
+            QTableWidget *t = d.form().tableWidget;
+            for (int r = 0; r < t->rowCount(); ++r)
+                if (d.sensor_id_of_row(r) == cable) {
+                    const QTableWidgetItem *item = t->item(r, InertialSettingsDlg::ColumnChannel);
+                    cell = item ? item->text() : QStringLiteral("<no item>");
+                    channelBox = t->cellWidget(r, InertialSettingsDlg::ColumnChannel);
+                }
+        }));
+        QCOMPARE(cell, QString("USB"));
+        QVERIFY(!channelBox);
+        QVERIFY(!f.sim.commands().contains("milvor2 get inertial sensor_radio_channel " + cable));
+        QVERIFY(f.sim.commands().contains(QString("milvor2 get inertial sensor_radio_channel ") + Radio1));
+        QStringList channelErrors;
+        for (const QString &text : f.eventTexts())
+            if (text.contains("radio channel"))
+                channelErrors << text;
+        QCOMPARE(channelErrors, QStringList());
     }
 
     void absentTransceiverIsGreyedAndItsSensorsAbsent()
@@ -585,6 +628,34 @@ private slots:
         QCOMPARE(filterTitle, QString("FilterDialog"));
         // The transient calibration dialog left the bus.
         QCOMPARE(f.io->sendMessage("HybridBodyCalibration", "x", 1, "OpenHybridBodyCalibration standard|1|full"), -1);
+    }
+
+    // The dialog opens within a 1280 x 1024 screen, its window frame
+    // included, and every page shows its texts whole.
+    void fitsA1280By1024Screen()
+    {
+        GyrofusionFixture f;
+        f.setProtocol(21);   // every column and page filled
+        QVERIFY(f.start());
+        InertialSettingsDlg d(f.io.get(), nullptr, &f.versions);
+        const QStringList pages = {"settings", "hybridbodies", "trackingfrequency"};
+        QSize opened;
+        QStringList clipped, saved;
+        QVERIFY(f.runDialog(d, [&] {
+            opened = d.size();
+            for (int page = 0; page < pages.size(); ++page) {
+                d.form().toolBox->setCurrentIndex(page);
+                for (const QString &text : clippedTexts(&d))
+                    clipped << pages.at(page) + ": " + text;
+                if (saveScreenshot(&d, "inertialsettings-" + pages.at(page)))
+                    saved << pages.at(page);
+            }
+        }));
+        // Room for a frame of 8 pixels at each side and a title bar of 32.
+        QVERIFY2(opened.width() + 2 * 8 <= 1280 && opened.height() + 32 + 8 <= 1024,
+                 qPrintable(QString("%1 x %2").arg(opened.width()).arg(opened.height())));
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join('\n')));
+        QCOMPARE(saved, pages);
     }
 
     void keysChangePages()

@@ -221,5 +221,5 @@ void simarea::cameras(ControllerSim &sim)
     }
     setCameras(sim, system);
     installCameraCommands(sim);
-    sim.setParameter(QStringLiteral("system protocol_version"), QStringLiteral("v1.18"));
+    sim.setParameter(QStringLiteral("system protocol_version"), QStringLiteral("v1.21"));
 }

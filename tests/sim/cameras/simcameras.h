@@ -122,10 +122,12 @@ void setCompactController(ControllerSim &sim, const SimCameraSystem &system = co
 namespace simarea {
 // Four cameras of different families (serials 30411 to 30414, as in the
 // default state) on a master controller with a three-channel pulsebox, no
-// missing camera, an unlocked configuration, and protocol 1.18 so that
-// camera modes, display settings and missing cameras can be tried. All four
-// can suppress reflexes; c01 and c03 have static reflex suppression on, so
-// that the static reflex scan is offered.
+// missing camera, an unlocked configuration, and protocol 1.21 so that
+// camera modes, display settings and missing cameras (1.18 on) and the
+// pages of current controllers (the inertial tracking pulse and sensor
+// frequencies, 1.21 on) can be tried. All four can suppress reflexes; c01
+// and c03 have static reflex suppression on, so that the static reflex scan
+// is offered.
 void cameras(ControllerSim &sim);
 }
 
