@@ -50,6 +50,15 @@ int targetRow(DigisenseAdministrationDlg *d, const QString &shortName)
     return -1;
 }
 
+// A file in dir with the given bytes; its path, or empty when it cannot be
+// written.
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? path : QString();
+}
+
 // The progress dialog runs by itself (and its pause countdown), the next
 // modal gets then.
 void runThrough(ModalAnswerer &answerer, int countdowns)
@@ -198,11 +207,8 @@ private slots:
     void oneBodyFileDropsTheGeometryEvenWhenUnreadable()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath("digisense_b03.txt");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("no body file\n");
-        file.close();
+        const QString path = tst_digisensecalibration::writeFile(dir, "digisense_b03.txt", "no body file\n");
+        QVERIFY(!path.isEmpty());
         DigisenseFixture f;
         SimHand h;
         h.geometry = "geo-left";
@@ -220,6 +226,58 @@ private slots:
         DigisenseFileDialogs::setFunction(nullptr);
         QCOMPARE(f.sets(), QStringList{"milvor2 set digisense hand_geometry_of_body b03 none"});
         QCOMPARE(modelText(d->handModel(), 2, 2), QString());
+    }
+
+    // A rebuild of the hand table takes its current row away: Calibrate and
+    // Load follow it, and neither acts without a hand ("b00" is no body).
+    void customPageNeedsAHand()
+    {
+        using namespace tst_digisensecalibration;
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "digisense_b01.txt", "1\n1 0.0 0.0 0.0\n");
+        QVERIFY(!path.isEmpty());
+        DigisenseFixture f;
+        QVERIFY(f.start());
+        auto d = f.openDialog();
+        QTableView *hands = child<QTableView>(d.get(), "tableView_selectedHands_bc");
+        QWidget *calibrate = child(d.get(), "pushButton_calibrate_bc");
+        QWidget *load = child(d.get(), "pushButton_load_bc");
+        QWidget *picture = child(d.get(), "label_png_bc");
+        QCOMPARE(hands->currentIndex().row(), 0);
+        QVERIFY(calibrate->isEnabled() && load->isEnabled() && picture->isEnabled());
+
+        // Deselect on the first page rebuilds the hand table.
+        child<QTableView>(d.get(), "tableView_selectedHands_ft")->setCurrentIndex(d->handModel()->index(0, 0));
+        QMetaObject::invokeMethod(d.get(), "on_pushButton_deselect_ft_clicked");
+        QCOMPARE(hands->currentIndex().row(), -1);
+
+        // The handlers do nothing without a hand: no run, no file dialog, no
+        // body "b00".
+        int fileDialogs = 0;
+        DigisenseFileDialogs::setFunction([path, &fileDialogs](int, QWidget *, const QString &, const QString &, const QString &) {
+            ++fileDialogs;
+            return QStringList{path};
+        });
+        ModalAnswerer answerer;
+        runThrough(answerer, 0);
+        answerer.then(ModalAnswerer::press("OK"));
+        answerer.answerAlways("OK");
+        f.sim.clearReceived();
+        QMetaObject::invokeMethod(d.get(), "on_pushButton_calibrate_bc_clicked");
+        QMetaObject::invokeMethod(d.get(), "on_pushButton_load_bc_clicked");
+        DigisenseFileDialogs::setFunction(nullptr);
+        QCOMPARE(f.commands().filter("b00"), QStringList());
+        QCOMPARE(f.commands("milvor2 cal "), QStringList());
+        QCOMPARE(fileDialogs, 0);
+        QCOMPARE(f.boxes.boxes().size(), 0);
+        // Nor are they offered.
+        QVERIFY(!calibrate->isEnabled());
+        QVERIFY(!load->isEnabled());
+        QVERIFY(!picture->isEnabled());
+
+        // Choosing a hand offers them again.
+        hands->setCurrentIndex(d->handModel()->index(1, 0));
+        QVERIFY(calibrate->isEnabled() && load->isEnabled() && picture->isEnabled());
     }
 
     void customSettingsByProtocol_data()
