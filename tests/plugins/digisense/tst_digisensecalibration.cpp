@@ -498,6 +498,44 @@ private slots:
             QCOMPARE(names->currentText(), name);
     }
 
+    // The thimble set's marker counts: the fingers whose counts came count,
+    // up to a value that does not read; the rest get no row.
+    void resultFingersFromTheDeliveredCounts_data()
+    {
+        QTest::addColumn<QString>("counts");
+        QTest::addColumn<QStringList>("fingers");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("all") << "3 3 3 0 0" << QStringList({"thumb", "index finger", "middle finger"}) << false;
+        QTest::newRow("third bad") << "3 3 x 3 3" << QStringList({"thumb", "index finger"}) << true;
+        QTest::newRow("three only") << "3 0 3" << QStringList({"thumb", "middle finger"}) << true;
+        QTest::newRow("six") << "3 3 3 3 3 3"
+                             << QStringList({"thumb", "index finger", "middle finger", "ring finger", "small finger"})
+                             << true;
+        QTest::newRow("first bad") << "- 3 3 3 3" << QStringList() << true;
+    }
+    void resultFingersFromTheDeliveredCounts()
+    {
+        QFETCH(QString, counts);
+        QFETCH(QStringList, fingers);
+        QFETCH(bool, reported);
+        DigisenseFixture f;
+        f.sim.setParameter("digisense number_of_thimble_set_marker 3_finger_AR", counts);
+        QVERIFY(f.start());
+        ResultDlg result(f.io.get(), nullptr, 2);
+        QVERIFY(result.setThimbleSetId("3_finger_AR"));
+        QStringList shown;
+        ModalAnswerer answerer;
+        answerer.then([&shown](QWidget *dialog) {
+            QTreeWidget *tree = dialog->findChild<QTreeWidget *>("treeWidget");
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                shown << tree->topLevelItem(i)->text(0);
+            ModalAnswerer::pressButton(dialog, "pushButton_cancel");
+        });
+        QCOMPARE(result.exec(), 0);
+        QCOMPARE(shown, fingers);
+        QCOMPARE(f.events.texts().contains("Error ln45: Unable to get marker of thimble set 3_finger_AR"), reported);
+    }
+
     void helpPictures()
     {
         CalibrationHelpDlg help(nullptr, nullptr);
