@@ -7,6 +7,7 @@
 #include "resultdlg.h"
 #include "simrigidlearn.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -278,6 +279,34 @@ private slots:
         // Choosing a hand offers them again.
         hands->setCurrentIndex(d->handModel()->index(1, 0));
         QVERIFY(calibrate->isEnabled() && load->isEnabled() && picture->isEnabled());
+    }
+
+    // The shared result dialog widens for a long hand body text: every text
+    // shows whole.
+    void customResultShownWhole()
+    {
+        using namespace tst_digisensecalibration;
+        DigisenseFixture f;
+        setHands(f.sim, {SimHand(), SimHand(), SimHand()});
+        QVERIFY(f.start());
+        auto d = f.openDialog();
+        child<QTableView>(d.get(), "tableView_selectedHands_bc")->setCurrentIndex(d->handModel()->index(2, 0));
+        ModalAnswerer answerer;
+        runThrough(answerer, 0);
+        QString body;
+        QStringList clipped;
+        bool saved = false;
+        answerer.then([&](QWidget *result) {
+            body = result->findChild<QLabel *>("label_body")->text();
+            clipped = clippedTexts(result);
+            saved = saveScreenshot(result, "digisense-bodycalibrationresult");
+            ModalAnswerer::pressButton(result, "Cancel");
+        });
+        QMetaObject::invokeMethod(d.get(), "on_pushButton_calibrate_bc_clicked");
+        QCOMPARE(body, QString("Digisense Hand Target 3 (Digissense hand body 03)"));
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saved);
+        QVERIFY(f.events.texts().contains("calibration discarded"));
     }
 
     void customSettingsByProtocol_data()
