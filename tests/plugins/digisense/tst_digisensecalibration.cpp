@@ -112,6 +112,31 @@ private slots:
         QCOMPARE(child<QProgressBar>(d.get(), "progressBar_tl")->value(), 45);
     }
 
+    // A progress far outside 0..1 is bounded before it becomes the bar's
+    // number (a plain conversion of it is undefined); the bar keeps a value
+    // in its range.
+    void identificationProgressOutOfRange_data()
+    {
+        QTest::addColumn<QByteArray>("progress");
+        QTest::newRow("huge") << QByteArray("1e300");
+        QTest::newRow("huge negative") << QByteArray("-1e300");
+        QTest::newRow("not a number") << QByteArray("nan");
+    }
+    void identificationProgressOutOfRange()
+    {
+        QFETCH(QByteArray, progress);
+        DigisenseFixture f;
+        QVERIFY(f.start());
+        auto d = f.openDialog();
+        f.sim.overrideReply("milvor2 get status step_active", "milvor2 set status step_active cal 1", 1);
+        f.sim.overrideReply("milvor2 get status progress", "milvor2 set status progress " + progress, 1);
+        f.sim.clearReceived();
+        QMetaObject::invokeMethod(d.get(), "doMeasurement_tl");
+        QCOMPARE(f.commands("milvor2 get status progress").size(), 1);
+        QProgressBar *bar = child<QProgressBar>(d.get(), "progressBar_tl");
+        QVERIFY(bar->value() >= bar->minimum() && bar->value() <= bar->maximum());
+    }
+
     void endOfRunBoxes_data()
     {
         QTest::addColumn<int>("tracked");
