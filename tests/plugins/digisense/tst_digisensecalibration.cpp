@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QLabel>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -135,6 +136,56 @@ private slots:
         QCOMPARE(f.commands("milvor2 get status progress").size(), 1);
         QProgressBar *bar = child<QProgressBar>(d.get(), "progressBar_tl");
         QVERIFY(bar->value() >= bar->minimum() && bar->value() <= bar->maximum());
+    }
+
+    // The simulated controller as it starts: the hand targets shown to the
+    // cameras are identified, offered for acceptance and counted.
+    void identificationFindsTheShownHandTargets()
+    {
+        DigisenseFixture f;
+        QVERIFY(f.start());
+        auto d = f.openDialog();
+        ModalAnswerer answerer;
+        answerer.then(answerer.box("OK"));
+        QMetaObject::invokeMethod(d.get(), "on_pushButton_calibrate_tl_clicked");
+        QVERIFY(d->measurementTimer()->isActive());
+        QLabel *found = child<QLabel>(d.get(), "label_targets_tl");
+        QTRY_COMPARE(found->text(), QString("found new targets: 2, already calibrated: 0"));
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.boxes(), QStringList{"Milvor2|2 targets could be identified in library.\n\n"
+                                                                "Please accept wanted targets."},
+                                  15000);
+        QCOMPARE(d->newTargetCount(), 2);
+        QCOMPARE(child<QProgressBar>(d.get(), "progressBar_tl")->value(), 100);
+        // Each identified target's Accept cell can be ticked.
+        QTableView *targets = child<QTableView>(d.get(), "tableView_targets_tl");
+        QStandardItem *accept = d->targetModel()->item(0, 5);
+        QCOMPARE(accept->flags(), Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        QVERIFY(!accept->data(Qt::EditRole).toBool());
+        clickCell(targets, 0, 5);
+        QVERIFY(accept->data(Qt::EditRole).toBool());
+    }
+
+    // Save lists the calibrated hands of the simulated controller as it
+    // starts.
+    void saveListsTheCalibratedHands()
+    {
+        DigisenseFixture f;
+        QVERIFY(f.start());
+        auto d = f.openDialog();
+        QStringList listed;
+        bool noneShown = true;
+        ModalAnswerer answerer;
+        answerer.then([&](QWidget *save) {
+            QListWidget *list = save->findChild<QListWidget *>("listWidget");
+            for (int i = 0; i < list->count(); ++i)
+                listed << list->item(i)->text();
+            noneShown = save->findChild<QLabel *>("label_error")->isVisible();
+            QTest::keyClick(save, Qt::Key_Escape);
+        });
+        QMetaObject::invokeMethod(d.get(), "on_pushButton_save_bc_clicked");
+        QVERIFY(!noneShown);
+        QCOMPARE(listed, QStringList{"Left glove (Hand 01)"});
+        QCOMPARE(f.commands("milvor2 get body type t05"), QStringList{"milvor2 get body type t05"});
     }
 
     void endOfRunBoxes_data()
