@@ -102,7 +102,9 @@ int SliderDelegate::editorPosition(const QVariant &value)
 void SliderDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyleOptionSlider slider;
-    slider.rect = option.rect;
+    // Styles draw the tick marks from x = 0 of the painter, as in a slider
+    // widget of its own: the cell is painted in its own coordinates.
+    slider.rect = QRect(QPoint(0, 0), option.rect.size());
     slider.palette = option.palette;
     slider.state = QStyle::State_Active;
     if (!cellText(m_model, index.row(), GeometryColumn).isEmpty() && !cellText(m_model, index.row(), SerialColumn).isEmpty())
@@ -117,7 +119,10 @@ void SliderDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     slider.sliderPosition = position;
     slider.sliderValue = position;
     slider.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle | QStyle::SC_SliderTickmarks;
+    painter->save();
+    painter->translate(option.rect.topLeft());
     QApplication::style()->drawComplexControl(QStyle::CC_Slider, &slider, painter);
+    painter->restore();
 }
 
 QWidget *SliderDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const

@@ -113,6 +113,13 @@ DigisenseAdministrationDlg::DigisenseAdministrationDlg(IOManager *io, QWidget *m
     tableView_targets_tl->setModel(&m_targetModel);
     tableView_targets_tl->setItemDelegateForColumn(5, &m_checkboxDelegate);
 
+    // The enabling rules follow the current rows, also when a rebuild of a
+    // table takes them away.
+    for (QTableView *v : {tableView_selectedHands_ft, tableView_selectedHands_tl, tableView_selectedHands_bc,
+                          tableView_selectedHands_ftc, tableView_selectedHands_tf, tableView_selectedHands_tt,
+                          tableView_availableGeometries_ft, tableView_targets_tl, tableView_tactileDevices_tf})
+        connect(v->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                &DigisenseAdministrationDlg::updateSelectionButtons);
     connect(&m_handModel, &QStandardItemModel::itemChanged, this, &DigisenseAdministrationDlg::onModelItemChanged);
     connect(&m_tactileDeviceTimer, &QTimer::timeout, this, &DigisenseAdministrationDlg::updateModelTactileDevices);
     connect(&m_imageTimer_ftc, &QTimer::timeout, this, &DigisenseAdministrationDlg::update_image_ftc);
@@ -520,6 +527,21 @@ void DigisenseAdministrationDlg::updateTestButtons_tt()
     for (QPushButton *b : {pushButton_handTest_tt, pushButton_testFinger1_tt, pushButton_testFinger2_tt,
                            pushButton_testFinger3_tt})
         b->setEnabled(on);
+}
+
+void DigisenseAdministrationDlg::updateSelectionButtons()
+{
+    // Nothing is offered while finger tracking is not available.
+    if (!m_available)
+        return;
+    updateSelectButton_ft();
+    updateDeselectButton_ft();
+    updateSelectButton_tl();
+    updateDeselectButton_tl();
+    updateButtons_bc();
+    updateSelectButton_tf();
+    updateDeselectButton_tf();
+    updateTestButtons_tt();
 }
 
 void DigisenseAdministrationDlg::updateGainEditable()

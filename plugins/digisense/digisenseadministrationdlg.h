@@ -105,6 +105,8 @@ public:
     void updateDeselectButton_tf();
     void updateTestButtons_tt();
     void updateGainEditable();
+    // The rules above that depend on a current row, run whenever one changes.
+    void updateSelectionButtons();
 
     // The tables.
     struct HandInfo

@@ -29,6 +29,9 @@ void DigisenseAdministrationDlg::on_tableView_selectedHands_bc_clicked(const QMo
 void DigisenseAdministrationDlg::on_pushButton_calibrate_bc_clicked()
 {
     const int h = currentRow(tableView_selectedHands_bc);
+    // Without a chosen hand there is no body to calibrate ("b00" is none).
+    if (h < 0)
+        return;
     const int n = h + 1;
     const QString body = QStringLiteral("digisense b%1").arg(n, 2, 10, QLatin1Char('0'));
     const QByteArray bodyText = body.toLatin1();
@@ -143,6 +146,8 @@ void DigisenseAdministrationDlg::onCalProgress_bc(double progress, double)
 
 void DigisenseAdministrationDlg::on_pushButton_load_bc_clicked()
 {
+    if (currentRow(tableView_selectedHands_bc) < 0)
+        return;
     const QStringList files = DigisenseFileDialogs::getOpenFileNames(
         this, tr("Select one or more body calibration file(s)"), m_lastBodyFileDir,
         tr("Digisense body files (digisense*.txt);; All files (*.*)"));

@@ -85,9 +85,12 @@ DigisenseReadout::DigisenseReadout(IOManager *io, QWidget *parent, BackendVersio
     for (int c = 0; c < 9; ++c)
         header->setTextAlignment(c, RightCentre);
     m_tree->setHeaderItem(header);
+    // Each column at least as wide as its title in the header's own font:
+    // the right-aligned titles would otherwise run into each other.
+    m_tree->header()->ensurePolished();
     const int widths[8] = {100, 100, 80, 80, 80, 80, 80, 80};
     for (int c = 0; c < 8; ++c)
-        m_tree->setColumnWidth(c, widths[c]);
+        m_tree->setColumnWidth(c, qMax(widths[c], m_tree->header()->sectionSizeHint(c)));
 
     m_radioHand->setChecked(true);
     if (m_io)

@@ -143,6 +143,10 @@ bool DigisenseAdministrationDlg::readGeometryInfo(GeometryRecord *record, int t)
         // No id, no geometry: the slot is left out.
         return false;
     }
+    // A free slot answers an empty id: there is nothing to ask about it, and
+    // asking with no id is an error reply the operator would see as a box.
+    if (g.isEmpty())
+        return false;
     const QByteArray id = g.toLatin1();
     QString reply;
     if (!m_link.getText(&reply, "digisense hand_geometry_available %s", id.constData())) {

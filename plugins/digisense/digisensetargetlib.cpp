@@ -125,7 +125,7 @@ void DigisenseAdministrationDlg::doMeasurement_tl()
     if (step.startsWith(QLatin1String("cal"))) {
         double progress = 0.0;
         if (m_link.getDouble(&progress, "status progress"))
-            progressBar_tl->setValue(int(progress * 100.0));
+            progressBar_tl->setValue(saturatedInt(progress * 100.0));
         updateTrackedAndAcceptStatus_tl();
         return;
     }

@@ -128,15 +128,11 @@ int ResultDlg::exec()
         header->setTextAlignment(c, Qt::AlignCenter);
     treeWidget->setHeaderItem(header);
 
+    // The link stores the values it could read, in order, and stops at the
+    // first bad one: the fingers before it keep their counts, the rest stay 0.
     int counts[5] = {0, 0, 0, 0, 0};
-    const int result = m_link.getInts(counts, 5, "digisense number_of_thimble_set_marker %s", m_thimbleSetId);
-    if (result != 0) {
+    if (m_link.getInts(counts, 5, "digisense number_of_thimble_set_marker %s", m_thimbleSetId) != 0)
         m_link.report(QStringLiteral("Error ln45: Unable to get marker of thimble set %1").arg(QString::fromLatin1(m_thimbleSetId)));
-        // Only what was delivered counts (a 223 stores the first values).
-        if (result != 223)
-            for (int &c : counts)
-                c = 0;
-    }
     for (int f = 1; f <= 5; ++f) {
         if (counts[f - 1] <= 0)
             continue;

@@ -60,7 +60,8 @@ def check_areas(address):
     simulator with every area installed (tst_controllersim)."""
     client = Client(address)
     expect(client, b"milvor2 get cal available body", b"milvor2 set cal available body yes")
-    expect(client, b"milvor2 get body number_of_types", b"milvor2 set body number_of_types 1")
+    expect(client, b"milvor2 get body number_of_types", b"milvor2 set body number_of_types 5")
+    expect(client, b"milvor2 get body type t05", b"milvor2 set body type t05 digisense")
     expect(client, b"milvor2 get body calibrated standard b01", b"milvor2 set body calibrated standard b01 yes")
     expect(client, b"milvor2 get status output_frequency", b"milvor2 set status output_frequency 250")
     expect(client, b"milvor2 get status number_of_bodies", b"milvor2 set status number_of_bodies 0")

@@ -443,7 +443,9 @@ void TestControllerSim::allAreasAnswer_data()
     QTest::newRow("calibration idle") << QByteArray("milvor2 get status step_active")
                                       << QByteArray("milvor2 set status step_active none");
     QTest::newRow("body types") << QByteArray("milvor2 get body number_of_types")
-                                << QByteArray("milvor2 set body number_of_types 1");
+                                << QByteArray("milvor2 set body number_of_types 5");
+    QTest::newRow("hand body type") << QByteArray("milvor2 get body type t05")
+                                    << QByteArray("milvor2 set body type t05 digisense");
     QTest::newRow("body calibrated") << QByteArray("milvor2 get body calibrated standard b2")
                                      << QByteArray("milvor2 set body calibrated standard b02 yes");
     QTest::newRow("body markers") << QByteArray("milvor2 get body number_of_marker standard b01")

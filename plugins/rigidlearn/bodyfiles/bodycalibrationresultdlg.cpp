@@ -151,6 +151,7 @@ int BodyCalibrationResultDlg::update_and_exec(oxa_body6dcal_type *cal)
     ui->label_type->setText(m_typeText);
     ui->label_text_type->setVisible(!m_typeText.isEmpty());
     ui->label_num_marker->setText(QString::number(m_cal.count));
+    widenToLayout();
 
     buildMarkerPairs();
 
@@ -224,15 +225,21 @@ void BodyCalibrationResultDlg::on_pushButton_showDetails_clicked()
         fillDetailTables();
         ui->tabWidget->show();
         ui->pushButton_showDetails->setText(tr("Hide &details"));
-        // The form's fixed minimum width keeps the layout from widening the
-        // dialog: widen it here to what the detail tables need.
-        layout()->activate();
-        setMinimumWidth(qMax(minimumWidth(), layout()->minimumSize().width()));
+        widenToLayout();
     } else {
         ui->tableWidget_marker->setMaximumHeight(10000);
         ui->tabWidget->hide();
         ui->pushButton_showDetails->setText(tr("Show &details"));
     }
+}
+
+void BodyCalibrationResultDlg::widenToLayout()
+{
+    // The form's fixed minimum width keeps the layout from widening the
+    // dialog for a long body text or the detail tables: widen it here to
+    // what the layout needs (never below the form's own minimum).
+    layout()->activate();
+    setMinimumWidth(qMax(minimumWidth(), layout()->minimumSize().width()));
 }
 
 void BodyCalibrationResultDlg::fillDetailTables()

@@ -55,6 +55,7 @@ protected:
 private:
     void readNewCalibration();
     void fillMarkerTable();
+    void widenToLayout();
     void buildMarkerPairs();
     void fillDetailTables();
     void fillDistanceTable();

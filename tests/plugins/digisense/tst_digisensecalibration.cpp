@@ -7,12 +7,14 @@
 #include "resultdlg.h"
 #include "simrigidlearn.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QProcess>
 #include <QLabel>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -48,6 +50,15 @@ int targetRow(DigisenseAdministrationDlg *d, const QString &shortName)
         if (modelText(d->targetModel(), r, 1) == shortName)
             return r;
     return -1;
+}
+
+// A file in dir with the given bytes; its path, or empty when it cannot be
+// written.
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? path : QString();
 }
 
 // The progress dialog runs by itself (and its pause countdown), the next
@@ -100,6 +111,81 @@ private slots:
         f.sim.overrideReply("milvor2 get status progress", "milvor2 set status progress 0.456", 1);
         QMetaObject::invokeMethod(d.get(), "doMeasurement_tl");
         QCOMPARE(child<QProgressBar>(d.get(), "progressBar_tl")->value(), 45);
+    }
+
+    // A progress far outside 0..1 is bounded before it becomes the bar's
+    // number (a plain conversion of it is undefined); the bar keeps a value
+    // in its range.
+    void identificationProgressOutOfRange_data()
+    {
+        QTest::addColumn<QByteArray>("progress");
+        QTest::newRow("huge") << QByteArray("1e300");
+        QTest::newRow("huge negative") << QByteArray("-1e300");
+        QTest::newRow("not a number") << QByteArray("nan");
+    }
+    void identificationProgressOutOfRange()
+    {
+        QFETCH(QByteArray, progress);
+        DigisenseFixture f;
+        QVERIFY(f.start());
+        auto d = f.openDialog();
+        f.sim.overrideReply("milvor2 get status step_active", "milvor2 set status step_active cal 1", 1);
+        f.sim.overrideReply("milvor2 get status progress", "milvor2 set status progress " + progress, 1);
+        f.sim.clearReceived();
+        QMetaObject::invokeMethod(d.get(), "doMeasurement_tl");
+        QCOMPARE(f.commands("milvor2 get status progress").size(), 1);
+        QProgressBar *bar = child<QProgressBar>(d.get(), "progressBar_tl");
+        QVERIFY(bar->value() >= bar->minimum() && bar->value() <= bar->maximum());
+    }
+
+    // The simulated controller as it starts: the hand targets shown to the
+    // cameras are identified, offered for acceptance and counted.
+    void identificationFindsTheShownHandTargets()
+    {
+        DigisenseFixture f;
+        QVERIFY(f.start());
+        auto d = f.openDialog();
+        ModalAnswerer answerer;
+        answerer.then(answerer.box("OK"));
+        QMetaObject::invokeMethod(d.get(), "on_pushButton_calibrate_tl_clicked");
+        QVERIFY(d->measurementTimer()->isActive());
+        QLabel *found = child<QLabel>(d.get(), "label_targets_tl");
+        QTRY_COMPARE(found->text(), QString("found new targets: 2, already calibrated: 0"));
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.boxes(), QStringList{"Milvor2|2 targets could be identified in library.\n\n"
+                                                                "Please accept wanted targets."},
+                                  15000);
+        QCOMPARE(d->newTargetCount(), 2);
+        QCOMPARE(child<QProgressBar>(d.get(), "progressBar_tl")->value(), 100);
+        // Each identified target's Accept cell can be ticked.
+        QTableView *targets = child<QTableView>(d.get(), "tableView_targets_tl");
+        QStandardItem *accept = d->targetModel()->item(0, 5);
+        QCOMPARE(accept->flags(), Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+        QVERIFY(!accept->data(Qt::EditRole).toBool());
+        clickCell(targets, 0, 5);
+        QVERIFY(accept->data(Qt::EditRole).toBool());
+    }
+
+    // Save lists the calibrated hands of the simulated controller as it
+    // starts.
+    void saveListsTheCalibratedHands()
+    {
+        DigisenseFixture f;
+        QVERIFY(f.start());
+        auto d = f.openDialog();
+        QStringList listed;
+        bool noneShown = true;
+        ModalAnswerer answerer;
+        answerer.then([&](QWidget *save) {
+            QListWidget *list = save->findChild<QListWidget *>("listWidget");
+            for (int i = 0; i < list->count(); ++i)
+                listed << list->item(i)->text();
+            noneShown = save->findChild<QLabel *>("label_error")->isVisible();
+            QTest::keyClick(save, Qt::Key_Escape);
+        });
+        QMetaObject::invokeMethod(d.get(), "on_pushButton_save_bc_clicked");
+        QVERIFY(!noneShown);
+        QCOMPARE(listed, QStringList{"Left glove (Hand 01)"});
+        QCOMPARE(f.commands("milvor2 get body type t05"), QStringList{"milvor2 get body type t05"});
     }
 
     void endOfRunBoxes_data()
@@ -198,11 +284,8 @@ private slots:
     void oneBodyFileDropsTheGeometryEvenWhenUnreadable()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath("digisense_b03.txt");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("no body file\n");
-        file.close();
+        const QString path = tst_digisensecalibration::writeFile(dir, "digisense_b03.txt", "no body file\n");
+        QVERIFY(!path.isEmpty());
         DigisenseFixture f;
         SimHand h;
         h.geometry = "geo-left";
@@ -220,6 +303,86 @@ private slots:
         DigisenseFileDialogs::setFunction(nullptr);
         QCOMPARE(f.sets(), QStringList{"milvor2 set digisense hand_geometry_of_body b03 none"});
         QCOMPARE(modelText(d->handModel(), 2, 2), QString());
+    }
+
+    // A rebuild of the hand table takes its current row away: Calibrate and
+    // Load follow it, and neither acts without a hand ("b00" is no body).
+    void customPageNeedsAHand()
+    {
+        using namespace tst_digisensecalibration;
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "digisense_b01.txt", "1\n1 0.0 0.0 0.0\n");
+        QVERIFY(!path.isEmpty());
+        DigisenseFixture f;
+        QVERIFY(f.start());
+        auto d = f.openDialog();
+        QTableView *hands = child<QTableView>(d.get(), "tableView_selectedHands_bc");
+        QWidget *calibrate = child(d.get(), "pushButton_calibrate_bc");
+        QWidget *load = child(d.get(), "pushButton_load_bc");
+        QWidget *picture = child(d.get(), "label_png_bc");
+        QCOMPARE(hands->currentIndex().row(), 0);
+        QVERIFY(calibrate->isEnabled() && load->isEnabled() && picture->isEnabled());
+
+        // Deselect on the first page rebuilds the hand table.
+        child<QTableView>(d.get(), "tableView_selectedHands_ft")->setCurrentIndex(d->handModel()->index(0, 0));
+        QMetaObject::invokeMethod(d.get(), "on_pushButton_deselect_ft_clicked");
+        QCOMPARE(hands->currentIndex().row(), -1);
+
+        // The handlers do nothing without a hand: no run, no file dialog, no
+        // body "b00".
+        int fileDialogs = 0;
+        DigisenseFileDialogs::setFunction([path, &fileDialogs](int, QWidget *, const QString &, const QString &, const QString &) {
+            ++fileDialogs;
+            return QStringList{path};
+        });
+        ModalAnswerer answerer;
+        runThrough(answerer, 0);
+        answerer.then(ModalAnswerer::press("OK"));
+        answerer.answerAlways("OK");
+        f.sim.clearReceived();
+        QMetaObject::invokeMethod(d.get(), "on_pushButton_calibrate_bc_clicked");
+        QMetaObject::invokeMethod(d.get(), "on_pushButton_load_bc_clicked");
+        DigisenseFileDialogs::setFunction(nullptr);
+        QCOMPARE(f.commands().filter("b00"), QStringList());
+        QCOMPARE(f.commands("milvor2 cal "), QStringList());
+        QCOMPARE(fileDialogs, 0);
+        QCOMPARE(f.boxes.boxes().size(), 0);
+        // Nor are they offered.
+        QVERIFY(!calibrate->isEnabled());
+        QVERIFY(!load->isEnabled());
+        QVERIFY(!picture->isEnabled());
+
+        // Choosing a hand offers them again.
+        hands->setCurrentIndex(d->handModel()->index(1, 0));
+        QVERIFY(calibrate->isEnabled() && load->isEnabled() && picture->isEnabled());
+    }
+
+    // The shared result dialog widens for a long hand body text: every text
+    // shows whole.
+    void customResultShownWhole()
+    {
+        using namespace tst_digisensecalibration;
+        DigisenseFixture f;
+        setHands(f.sim, {SimHand(), SimHand(), SimHand()});
+        QVERIFY(f.start());
+        auto d = f.openDialog();
+        child<QTableView>(d.get(), "tableView_selectedHands_bc")->setCurrentIndex(d->handModel()->index(2, 0));
+        ModalAnswerer answerer;
+        runThrough(answerer, 0);
+        QString body;
+        QStringList clipped;
+        bool saved = false;
+        answerer.then([&](QWidget *result) {
+            body = result->findChild<QLabel *>("label_body")->text();
+            clipped = clippedTexts(result);
+            saved = saveScreenshot(result, "digisense-bodycalibrationresult");
+            ModalAnswerer::pressButton(result, "Cancel");
+        });
+        QMetaObject::invokeMethod(d.get(), "on_pushButton_calibrate_bc_clicked");
+        QCOMPARE(body, QString("Digisense Hand Target 3 (Digissense hand body 03)"));
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QVERIFY(saved);
+        QVERIFY(f.events.texts().contains("calibration discarded"));
     }
 
     void customSettingsByProtocol_data()
@@ -438,6 +601,44 @@ private slots:
         // The combo shows the geometry when its stored name is the typed one.
         if (name == "Left hand")
             QCOMPARE(names->currentText(), name);
+    }
+
+    // The thimble set's marker counts: the fingers whose counts came count,
+    // up to a value that does not read; the rest get no row.
+    void resultFingersFromTheDeliveredCounts_data()
+    {
+        QTest::addColumn<QString>("counts");
+        QTest::addColumn<QStringList>("fingers");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("all") << "3 3 3 0 0" << QStringList({"thumb", "index finger", "middle finger"}) << false;
+        QTest::newRow("third bad") << "3 3 x 3 3" << QStringList({"thumb", "index finger"}) << true;
+        QTest::newRow("three only") << "3 0 3" << QStringList({"thumb", "middle finger"}) << true;
+        QTest::newRow("six") << "3 3 3 3 3 3"
+                             << QStringList({"thumb", "index finger", "middle finger", "ring finger", "small finger"})
+                             << true;
+        QTest::newRow("first bad") << "- 3 3 3 3" << QStringList() << true;
+    }
+    void resultFingersFromTheDeliveredCounts()
+    {
+        QFETCH(QString, counts);
+        QFETCH(QStringList, fingers);
+        QFETCH(bool, reported);
+        DigisenseFixture f;
+        f.sim.setParameter("digisense number_of_thimble_set_marker 3_finger_AR", counts);
+        QVERIFY(f.start());
+        ResultDlg result(f.io.get(), nullptr, 2);
+        QVERIFY(result.setThimbleSetId("3_finger_AR"));
+        QStringList shown;
+        ModalAnswerer answerer;
+        answerer.then([&shown](QWidget *dialog) {
+            QTreeWidget *tree = dialog->findChild<QTreeWidget *>("treeWidget");
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                shown << tree->topLevelItem(i)->text(0);
+            ModalAnswerer::pressButton(dialog, "pushButton_cancel");
+        });
+        QCOMPARE(result.exec(), 0);
+        QCOMPARE(shown, fingers);
+        QCOMPARE(f.events.texts().contains("Error ln45: Unable to get marker of thimble set 3_finger_AR"), reported);
     }
 
     void helpPictures()

@@ -1,6 +1,7 @@
 #include "digisensefixture.h"
 #include "digisensereadout.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -108,6 +109,26 @@ private slots:
         QTRY_COMPARE(d.tree->topLevelItemCount(), 2);
         QVERIFY(d.tree->topLevelItem(0)->isExpanded());
         QVERIFY(command(f, "milvor2 tracking stop"));
+    }
+
+    // The column titles show whole, each apart from its neighbours, with a
+    // hand and its fingers shown.
+    void textsShownWhole()
+    {
+        using namespace tst_digisensereadout;
+        DigisenseFixture f;
+        f.sim.setFrameRate(50);
+        scriptLine(f, "gl 1 " + handGroup(0, "1.0", "100 0 0", "10 0 0"));
+        QVERIFY(f.start());
+        Display d(f);
+        d.widget.resize(900, 240);
+        QVERIFY(command(f, "milvor2 tracking start"));
+        QTRY_COMPARE(d.cell(0, 0, 2), QString("10.00"));
+        d.tree->topLevelItem(0)->setExpanded(true);
+        const QStringList clipped = clippedTexts(&d.widget);
+        QVERIFY(saveScreenshot(&d.widget, "digisense-handdata"));
+        QVERIFY(command(f, "milvor2 tracking stop"));
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
     }
 
     void trackingColours_data()

@@ -88,6 +88,41 @@ private slots:
         QCOMPARE(hands->item(0, 6)->data(Qt::EditRole).toDouble(), 0.3);
     }
 
+    // A deleted geometry leaves a free slot with an empty id: no refresh of
+    // the tables asks about it (an error reply, a box at every refresh).
+    void freeGeometrySlotIsNotQueried()
+    {
+        using namespace tst_digisensetables;
+        DigisenseFixture f;
+        setHandGeometries(f.sim, {geometry("ga", "Three", {2, 2, 2, 0, 0}), geometry("", "", {}),
+                                  geometry("gb", "Five", {1, 1, 1, 1, 1})});
+        SimHand h1;
+        h1.geometry = "ga";
+        setHands(f.sim, {h1, SimHand()});
+        QVERIFY(f.start());
+        auto queriedWithoutId = [&f] {
+            QStringList out;
+            for (const QString &c : f.commands("milvor2 get digisense hand_geometry_available"))
+                if (c.split(' ', Qt::SkipEmptyParts).size() < 5)
+                    out << c;
+            return out;
+        };
+        auto d = f.openDialog();
+        QCOMPARE(d->geometryModel()->rowCount(), 2);
+        QVERIFY(!f.commands("milvor2 get digisense hand_geometry t02").isEmpty());
+        QCOMPARE(queriedWithoutId(), QStringList());
+        QCOMPARE(f.boxes.boxes().size(), 0);
+
+        // The refreshes after Deselect and after a loaded file.
+        child<QTableView>(d.get(), "tableView_selectedHands_ft")->setCurrentIndex(d->handModel()->index(0, 0));
+        QMetaObject::invokeMethod(d.get(), "on_pushButton_deselect_ft_clicked");
+        QCOMPARE(f.sim.parameter("digisense hand_geometry_of_body b01"), QString("none"));
+        d->refreshAll();
+        QCOMPARE(d->geometryModel()->rowCount(), 2);
+        QCOMPARE(queriedWithoutId(), QStringList());
+        QCOMPARE(f.boxes.boxes().size(), 0);
+    }
+
     void calibrationIcons()
     {
         using namespace tst_digisensetables;

@@ -3,6 +3,8 @@
 #include "testmain.h"
 
 #include <QCheckBox>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QToolBox>
 
 // Pages "Tactile" and "Tactile Test" against the simulated controller.
@@ -64,6 +66,49 @@ private slots:
                               "milvor2 set digisense tactile_device_of_body b02 oxawpan 17 3 123"}));
         QCOMPARE(modelText(d->handModel(), 1, 5), QString("00123"));
         QCOMPARE(modelText(d->handModel(), 3, 5), QString());
+    }
+
+    // The gain slider draws in its own cell, its tick marks too: painted
+    // into a blank picture of the table, nothing lands outside the cell.
+    void gainSliderStaysInItsCell()
+    {
+        DigisenseFixture f;
+        f.sim.setParameter("digisense tactile_device_of_body b01", "oxawpan 17 3 123");
+        QVERIFY(f.start());
+        auto d = f.openDialog();
+        d->resize(1200, 621);
+        child<QToolBox>(d.get(), "toolBox")->setCurrentIndex(4);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        QTableView *view = child<QTableView>(d.get(), "tableView_selectedHands_tf");
+        QCOMPARE(modelText(d->handModel(), 0, 2), QString("Left hand"));
+        QCOMPARE(modelText(d->handModel(), 0, 5), QString("00123"));
+        const QModelIndex gain = d->handModel()->index(0, 6);
+        const QRect cell = view->visualRect(gain);
+        QVERIFY2(cell.left() > 100 && cell.width() > 40, qPrintable(QString("cell at %1, %2 wide").arg(cell.left()).arg(cell.width())));
+
+        QImage picture(view->viewport()->size(), QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        {
+            QPainter painter(&picture);
+            QStyleOptionViewItem option;
+            option.initFrom(view->viewport());
+            option.rect = cell;
+            view->itemDelegateForColumn(6)->paint(&painter, option, gain);
+        }
+        int inside = 0;
+        QStringList outside;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (qAlpha(picture.pixel(x, y)) != 0) {
+                    if (cell.contains(x, y))
+                        ++inside;
+                    else if (outside.size() < 5)
+                        outside << QString("(%1, %2)").arg(x).arg(y);
+                }
+        QVERIFY(inside > 0);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.join(' ')));
+        d->hide();
     }
 
     void deselect()

@@ -137,7 +137,13 @@ void setNewCalibration(ControllerSim &sim, const QVector<SimBodyMarker> &markers
 void simarea::bodies(ControllerSim &sim)
 {
     installBodies(sim);
-    setBodyTypes(sim, {{QStringLiteral("standard"), QStringLiteral("Standard"), 2}});
+    // Every body type a controller has, in its order; the areas of the other
+    // types fill in their bodies.
+    setBodyTypes(sim, {{QStringLiteral("standard"), QStringLiteral("Standard"), 2},
+                       {QStringLiteral("hovrik"), QStringLiteral("Hovrik"), 0},
+                       {QStringLiteral("probekit"), QStringLiteral("Vidavododiv Odav"), 0},
+                       {QStringLiteral("probekit_reference"), QStringLiteral("Vidavododiv Odav reference"), 0},
+                       {QStringLiteral("digisense"), QStringLiteral("Hand"), 0}});
     const QStringList names = {QStringLiteral("Pointer"), QStringLiteral("Head")};
     for (int b = 0; b < names.size(); ++b) {
         SimBody body;

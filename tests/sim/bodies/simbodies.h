@@ -65,9 +65,10 @@ void addNewBody(SimParameterStore &params, const QString &type, int number);
 // "rigidlearn new_number_of_marker" and the new markers.
 void setNewCalibration(ControllerSim &sim, const QVector<SimBodyMarker> &markers);
 
-// The default body model: installBodies, one body type "standard" with the
-// two bodies of the default state ("Pointer" b01, "Head" b02), calibrated,
-// four markers each.
+// The default body model: installBodies, the five body types ("standard",
+// "hovrik", "probekit", "probekit_reference", "digisense"), "standard" with
+// the two bodies of the default state ("Pointer" b01, "Head" b02),
+// calibrated, four markers each, the others without bodies.
 namespace simarea {
 void bodies(ControllerSim &sim);
 }

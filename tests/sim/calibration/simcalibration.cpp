@@ -239,6 +239,8 @@ bool CalibrationMachine::handle(SimState &state, const QByteArray &command, QByt
             }
             begin(type);
             state.status = QStringLiteral("cal");
+            if (type->started)
+                type->started(state.params);
             *reply = "milvor2 ok";
             return true;
         }
@@ -398,12 +400,21 @@ SimCalibrationScript defaultCalibrationScript()
             }
         }
     };
+    SimCalibrationType identification = oneStepCalibration(
+        QStringLiteral("targetlib"), QStringLiteral("Target library identification"),
+        QStringLiteral("Show the targets to the cameras"), 5000, 200);
+    identification.started = [](SimParameterStore &params) {
+        const int targets = params.value(QStringLiteral("targetlib number_of_targets")).toInt();
+        for (int t = 1; t <= targets; ++t) {
+            const QString id = QStringLiteral(" t%1").arg(t, 2, 10, QLatin1Char('0'));
+            if (params.value(QStringLiteral("sim targetlib shown") + id) == QLatin1String("yes"))
+                params.set(QStringLiteral("targetlib target_status_tracked") + id, QStringLiteral("yes 4 1.0"));
+        }
+    };
     return SimCalibrationScript{
         {oneStepCalibration(QStringLiteral("body"), QStringLiteral("Body calibration"),
                             QStringLiteral("Move the body through the measurement volume"), 3000, 500),
-         oneStepCalibration(QStringLiteral("targetlib"), QStringLiteral("Target library identification"),
-                            QStringLiteral("Show the targets to the cameras"), 5000, 200),
-         reflexScan}};
+         identification, reflexScan}};
 }
 
 void simarea::calibration(ControllerSim &sim)

@@ -48,6 +48,8 @@ struct SimCalibrationType
     // What a run leaves in the store when it reaches its ending (not when
     // stopped); runs with the simulator's state locked.
     std::function<void(SimParameterStore &params)> finished;
+    // What changes in the store as soon as a run starts, the same way.
+    std::function<void(SimParameterStore &params)> started;
 };
 
 struct SimCalibrationScript
@@ -70,7 +72,9 @@ SimCalibrationType oneStepCalibration(const QString &name, const QString &descri
                                       int runMs, int calculateMs);
 
 // A body calibration of one step that runs 3 s and a target library
-// identification of 5 s, as a person sees them, and a static reflex scan of
+// identification of 5 s, as a person sees them (the targets whose "sim
+// targetlib shown tNN" reads "yes" are held into the cameras: they are
+// tracked from the start of the identification), and a static reflex scan of
 // one step (1.5 s, no pause) that leaves one scanned area ("camera
 // number_of_scanned_areas cNN", "camera scanned_area cNN t01") for every
 // camera whose "camera static_reflex_skip cNN" reads "yes" and none for the

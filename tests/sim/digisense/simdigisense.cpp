@@ -644,6 +644,9 @@ void simarea::digisense(ControllerSim &sim)
     h1.shortName = QStringLiteral("'HandA'");
     h1.longName = QStringLiteral("Hand target A");
     h1.bodyType = QStringLiteral("digisense");
+    // The operator holds both hand targets into the cameras when the
+    // library identification runs.
+    h1.shown = true;
     SimLibraryTarget h2 = h1;
     h2.shortName = QStringLiteral("'HandB'");
     h2.longName = QStringLiteral("Hand target B");

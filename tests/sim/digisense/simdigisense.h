@@ -111,7 +111,8 @@ void installDigisense(ControllerSim &sim);
 namespace simarea {
 // Two hands (one calibrated with geometry "geo-left"), two geometries, three
 // thimble sets, two tactile devices, the radio and tactile feedback
-// available and off, two digisense targets in the library.
+// available and off, two digisense targets in the library, both shown to
+// the cameras in an identification run.
 void digisense(ControllerSim &sim);
 }
 

@@ -162,6 +162,7 @@ void setTargetLibrary(ControllerSim &sim, const SimTargetLibrary &library)
         sim.setParameter(QStringLiteral("targetlib target_status_calibrated ") + id, t.calibrated);
         sim.setParameter(QStringLiteral("targetlib target_status_calibrated_custom ") + id, t.calibratedCustom);
         sim.setParameter(QStringLiteral("targetlib target_status_tracked ") + id, t.tracked);
+        sim.setParameter(QStringLiteral("sim targetlib shown ") + id, t.shown ? QStringLiteral("yes") : QStringLiteral("no"));
         sim.setParameter(QStringLiteral("targetlib number_of_target_aliases ") + id, QString::number(t.aliases.size()));
         for (int a = 0; a < t.aliases.size(); ++a)
             sim.setParameter(QStringLiteral("targetlib target_alias %1 i%2").arg(id, twoDigits(a + 1)), t.aliases.at(a));

@@ -40,6 +40,7 @@ struct SimLibraryTarget
     QString calibrated = QStringLiteral("none"); // "standard b01" or "none"
     QString calibratedCustom = QStringLiteral("none");
     QString tracked = QStringLiteral("no");      // "yes <n> <similarity>" when seen
+    bool shown = false;                         // seen in an identification run ("sim targetlib shown")
 };
 
 struct SimTargetGroup

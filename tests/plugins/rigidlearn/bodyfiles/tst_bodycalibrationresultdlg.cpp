@@ -95,12 +95,23 @@ class TestBodyCalibrationResultDlg : public QObject
 
 private slots:
     // At its default size, with the details shown on each of their tabs,
-    // every text and column title shows whole.
+    // every text and column title shows whole; a body text longer than the
+    // form's width widens the dialog.
+    void textsShownWhole_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("screenshot");
+        QTest::newRow("short") << "Pointer (standard b01)" << "bodycalibrationresult";
+        QTest::newRow("long") << "Digisense Hand Target 3 (Digissense hand body 03)"
+                              << "bodycalibrationresult-longbody";
+    }
     void textsShownWhole()
     {
+        QFETCH(QString, body);
+        QFETCH(QString, screenshot);
         oxa_body6dcal_type cal = record(6);
         BodyCalibrationResultDlg dlg(nullptr, nullptr, nullptr);
-        dlg.setBodyText("Pointer (standard b01)");
+        dlg.setBodyText(body);
         dlg.setTypeText("standard");
         QStringList clipped;
         bool saved = false;
@@ -114,7 +125,7 @@ private slots:
                 clipped << clippedTexts(shownDialog);
             }
             tabs->setCurrentIndex(0);
-            saved = saveScreenshot(shownDialog, "bodycalibrationresult");
+            saved = saveScreenshot(shownDialog, screenshot);
             ModalScript::pressButton(shownDialog, "OK");
         });
         QCOMPARE(dlg.update_and_exec(&cal), 1);
