@@ -485,6 +485,57 @@ private slots:
         QCOMPARE(f.answerer.unexpected(), QStringList());
     }
 
+    // What the simulated controller offers an operator (controller-sim
+    // --update-images): a firmware row, then the cameras, then nothing.
+    void updateOfferedBySimulator()
+    {
+        WizardFixture f;
+        const QStringList models = {"0401", "0402", "0901", "0a01"};
+        for (int c = 0; c < models.size(); ++c) {
+            f.setCamera(c + 1, models.at(c) + QString(" 3041%1").arg(c + 1), "v2.3.4");
+            f.sim.setParameter("camera model_desc " + models.at(c), QString("\"LumaCam %1\"").arg(c + 1));
+        }
+        nameCameraModelsAsImages(f.sim);
+        f.updateScript = simUpdateDemoScript();
+        QVERIFY(f.start());
+        QString error;
+        QVERIFY2(writeSimUpdateImages(f.updateFolder(), &error), qPrintable(error));
+        f.openWizard();
+        QCOMPARE(f.wizard->introPage->tableWidget->rowCount(), 1);
+        QCOMPARE(f.tableRow(0), QStringList({"Firmware update", "v2.14.1", "v2.14.2", "yes", "yes", "master"}));
+        f.answerer.answer("Yes");
+        f.answerer.answer("OK");
+        f.answerer.then(f.boxStep("No"));
+        f.wizard->next();
+        QCOMPARE(f.wizard->currentId(), 2);
+        QCOMPARE(f.wizard->finishPage->lbl_message->text(),
+                 QString("<font color=black>Congratulations! Your Controller is up-to-date</font>"));
+        QCOMPARE(f.wizard->finishPage->lbl_currentFirmwareVersion->text(), QString("v2.14.2"));
+        QStringList received;
+        for (const SimUpdateSection &section : f.updates->sections())
+            received << QString("%1 %2 %3 %4").arg(section.target, QString(section.word)).arg(section.blockCount).arg(section.broken);
+        QCOMPARE(received, QStringList({"none update 40 0", "none ctupdt 20 0"}));
+
+        f.updates->clear();
+        f.wizard->restart();
+        QCOMPARE(f.wizard->introPage->tableWidget->rowCount(), 3);
+        QCOMPARE(f.tableRow(2), QStringList({"Camera firmware update (LumaCam 3 30413)", "v2.3.4", "v2.4.0", "yes", "yes", "master"}));
+        f.answerer.answer("Yes");
+        f.answerer.answer("OK");
+        f.answerer.then(f.boxStep("OK"));
+        f.wizard->next();
+        QCOMPARE(f.boxes.last(), QString("Milvor2|The cameras are updated successfully and must be restarted manually!|"
+                                         "Please turn off the Controller and any connected POE+ switches."));
+        received.clear();
+        for (const SimUpdateSection &section : f.updates->sections())
+            received << QString("%1 %2 %3").arg(section.target).arg(section.blockCount).arg(section.broken);
+        QCOMPARE(received, QStringList({"c01 30 0", "c02 30 0", "c03 30 0"}));
+
+        f.wizard->restart();
+        QCOMPARE(f.wizard->introPage->lbl_helpsYou->text(), QString("No update necessary"));
+        QCOMPARE(f.wizard->introPage->tableWidget->rowCount(), 0);
+    }
+
     void failedUpdates_data()
     {
         QTest::addColumn<QByteArray>("reply");
