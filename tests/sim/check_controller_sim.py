@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Runs the controller-sim program from outside: start, one TCP command, the
 command log, the areas' answers (calibration, bodies, status values of the
-data lines), the reply faults of its flags, and the ways it ends (SIGTERM,
-end of stdin, refused address).
+data lines), the reply faults of its flags, the update images it writes, and
+the ways it ends (SIGTERM, end of stdin, refused address).
 
 Usage: check_controller_sim.py <path to controller-sim>
 """
@@ -108,6 +108,25 @@ def check_reply_faults(program, log_path):
     wait_exit(process)
 
 
+def check_update_images(program, log_path, folder):
+    """--update-images writes the images an operator tries the update with
+    and names the cameras' models as the images do."""
+    images = os.path.join(folder, "controller_update")
+    process, address = start_sim(program, log_path, ["--update-images", images])
+    names = sorted(os.listdir(images))
+    if names != ["Milvor2_v2.14.2.mv2img", "cameras_v2.4.0.MV2mximg"]:
+        fail("update images %r" % names)
+    with open(os.path.join(images, "cameras_v2.4.0.MV2mximg"), "rb") as image:
+        if image.read(2) != b"\x09\xd2":
+            fail("camera image magic")
+    client = Client(address)
+    expect(client, b"milvor2 get camera camera c01", b"milvor2 set camera camera c01 0x0401 30411")
+    expect(client, b"milvor2 get system version", b"milvor2 set system version v2.14.1")
+    client.close()
+    process.send_signal(signal.SIGTERM)
+    wait_exit(process)
+
+
 def main():
     program = sys.argv[1]
     with tempfile.TemporaryDirectory() as folder:
@@ -126,6 +145,7 @@ def main():
             fail("exit code after SIGTERM: %d" % process.returncode)
 
         check_reply_faults(program, log_path)
+        check_update_images(program, log_path, folder)
 
         # Closing its stdin ends the program as well.
         process, address = start_sim(program, log_path)

@@ -3,6 +3,7 @@
 
 #include "controllersim.h"
 #include "simareas.h"
+#include "simmoxupdate.h"
 #include "numericlocale.h"
 
 #include <QCommandLineParser>
@@ -98,8 +99,12 @@ int main(int argc, char **argv)
         QStringLiteral("Answer every count query with n and every other numeric value with an extreme "
                        "(try -1, 0, 100, 2147483647)."),
         QStringLiteral("n"));
+    const QCommandLineOption updateImagesOption(QStringLiteral("update-images"),
+        QStringLiteral("Write update images for this controller and its cameras into the folder (the program "
+                       "folder's controller_update) and name the cameras' models as the images do."),
+        QStringLiteral("folder"));
     parser.addOptions({addressOption, portOption, stateOption, logOption, rateOption, bodiesOption, splitOption,
-                       longOption, hostileOption});
+                       longOption, hostileOption, updateImagesOption});
     if (!parser.parse(app.arguments()))
         return fail(2, parser.errorText());
     if (parser.isSet(QStringLiteral("help")))
@@ -125,6 +130,12 @@ int main(int argc, char **argv)
         return fail(2, QStringLiteral("cannot load state file %1").arg(parser.value(stateOption)));
     // The areas' parameters (calibration types, body model, ...) go on top of the state.
     installAllAreas(sim);
+    if (parser.isSet(updateImagesOption)) {
+        QString error;
+        if (!writeSimUpdateImages(parser.value(updateImagesOption), &error))
+            return fail(2, error);
+        nameCameraModelsAsImages(sim);
+    }
     if (parser.isSet(logOption)) {
         QFile probe(parser.value(logOption));
         if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -173,24 +173,20 @@ int MoxWizardPage::updateCamera(MoxDisplay *row)
     if (!row->selected)
         return 0;
     showStep(QStringLiteral("Updating cameras"), QString());
-    UpdateInventory *inventory = UpdateInventory::instance(io, MoxProgramFolder::path(), backendVersions);
-    for (const CamUpdateData *image : inventory->cameraImages()) {
-        const bool fits = row->fromVersion >= image->fromVersion()
-            && (row->fromVersion < image->installedVersion() || row->cameraHasSuffix);
-        if (!fits)
-            continue;
-        showStep(QStringLiteral("Updating camera c%1").arg(row->cameraIndex + 1, 2, 10, QLatin1Char('0')), QString());
-        const int result = transferCameraImage(row->cameraIndex, image->filePath());
-        if (result == 0) {
-            showProgress(QStringLiteral("Update of cameras successful"), 100, QString());
-        } else if (result == -300) {
-            showProgress(QStringLiteral("Update of cameras was not successful"), 100, QString());
-            return -300;
-        } else {
-            return result;
-        }
+    // The row's own image, and only while it still fits the camera: nothing
+    // of another model's image, nor an image twice.
+    const CamUpdateData *image = row->cameraImage;
+    if (!cameraImageFits(image, row->fromVersion, row->cameraHasSuffix))
+        return 0;
+    showStep(QStringLiteral("Updating camera c%1").arg(row->cameraIndex + 1, 2, 10, QLatin1Char('0')), QString());
+    const int result = transferCameraImage(row->cameraIndex, image->filePath());
+    if (result == 0) {
+        ++cameraImagesDone;
+        showProgress(QStringLiteral("Update of cameras successful"), 100, QString());
+    } else if (result == -300) {
+        showProgress(QStringLiteral("Update of cameras was not successful"), 100, QString());
     }
-    return 0;
+    return result;
 }
 
 int MoxWizardPage::transferCameraImage(int cameraIndex, const QString &filePath)

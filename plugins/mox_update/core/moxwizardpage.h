@@ -59,6 +59,9 @@ public:
 
     int totalSections = 0;
     int sectionsDone = 0;
+    // Camera images sent whole and acknowledged in the run; updateCamera
+    // counts it up.
+    int cameraImagesDone = 0;
     int remainingSeconds = 0;
     int progressPercent = 0;
 

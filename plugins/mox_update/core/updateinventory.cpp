@@ -32,6 +32,13 @@ QString queryString(IOManager *io, const QString &fallback, const char *format, 
 
 }
 
+bool cameraImageFits(const CamUpdateData *image, const VersionTriple &version, bool versionHasSuffix)
+{
+    if (!image || version < image->fromVersion())
+        return false;
+    return version < image->installedVersion() || (versionHasSuffix && version == image->installedVersion());
+}
+
 QString MoxProgramFolder::path()
 {
     return programFolderOverride.isEmpty() ? QCoreApplication::applicationDirPath() : programFolderOverride;
@@ -372,30 +379,6 @@ bool UpdateInventory::hasCameraImageFor(const QString &modelId) const
     return false;
 }
 
-VersionTriple UpdateInventory::minCameraFromVersion() const
-{
-    if (m_cameraImages.isEmpty())
-        return VersionTriple(0, 0, 0);
-    VersionTriple lowest = m_cameraImages.first()->fromVersion();
-    for (const CamUpdateData *image : m_cameraImages) {
-        if (image->fromVersion() < lowest)
-            lowest = image->fromVersion();
-    }
-    return lowest;
-}
-
-VersionTriple UpdateInventory::newestCameraVersion() const
-{
-    if (m_cameraImages.isEmpty())
-        return VersionTriple(0, 0, 0);
-    VersionTriple newest = m_cameraImages.first()->installedVersion();
-    for (const CamUpdateData *image : m_cameraImages) {
-        if (newest < image->installedVersion())
-            newest = image->installedVersion();
-    }
-    return newest;
-}
-
 bool UpdateInventory::cameraIdentity(int number, QString *modelId, QString *serial)
 {
     char identity[IOManager::TextSize] = {0};
@@ -418,8 +401,18 @@ bool UpdateInventory::cameraVersion(int number, VersionTriple *version, QString 
     const QString shown = versionText(*version);
     if (!shown.isEmpty())
         suffix->remove(shown);
-    // Without a suffix: too old for every image, or already current.
-    return !(suffix->isEmpty() && (*version < minCameraFromVersion() || *version >= newestCameraVersion()));
+    return true;
+}
+
+QList<CamUpdateData *> UpdateInventory::cameraImagesFor(const QString &modelId, const VersionTriple &version,
+                                                        bool hasSuffix) const
+{
+    QList<CamUpdateData *> fitting;
+    for (CamUpdateData *image : m_cameraImages) {
+        if (image->modelIds().contains(modelId) && cameraImageFits(image, version, hasSuffix))
+            fitting.append(image);
+    }
+    return fitting;
 }
 
 void UpdateInventory::buildCameraRows()
@@ -437,12 +430,16 @@ void UpdateInventory::buildCameraRows()
             model = QString::fromLatin1(description).remove(QLatin1Char('"'));
         if (!cameraVersion(n, &version, &suffix))
             continue;
-        for (const CamUpdateData *image : qAsConst(m_cameraImages)) {
+        // One row for each image of the camera's own model that fits its
+        // version: another model's image, or one that would take the camera
+        // back, is never offered.
+        for (CamUpdateData *image : cameraImagesFor(modelId, version, !suffix.isEmpty())) {
             MoxDisplay *row = new MoxDisplay(nullptr, nullptr);
             row->setCamera(MoxDisplay::Camera, n - 1, model, serial);
             row->fromVersion = version;
             row->toVersion = image->installedVersion();
             row->cameraHasSuffix = !suffix.isEmpty();
+            row->cameraImage = image;
             m_rows.append(row);
             m_cameraRowsBuilt = true;
         }
@@ -456,7 +453,8 @@ bool UpdateInventory::camerasUpToDate()
     for (int n = 1; n <= count; ++n) {
         QString modelId, serial, suffix;
         VersionTriple version;
-        if (cameraIdentity(n, &modelId, &serial) && cameraVersion(n, &version, &suffix))
+        if (cameraIdentity(n, &modelId, &serial) && cameraVersion(n, &version, &suffix)
+            && !cameraImagesFor(modelId, version, !suffix.isEmpty()).isEmpty())
             return false;
     }
     return true;

@@ -23,6 +23,12 @@ inline bool versionAtMost(const VersionTriple &a, const VersionTriple &b)
     return a < b || a == b;
 }
 
+// Whether a camera at version takes the camera image: the image starts at or
+// below that version and installs a newer one, or, for a camera whose
+// version word carries a suffix, the same version number. An image never
+// takes a camera back to an older version.
+bool cameraImageFits(const CamUpdateData *image, const VersionTriple &version, bool versionHasSuffix);
+
 // The program folder: QCoreApplication::applicationDirPath(), unless a test
 // chose a fixture folder of its own.
 namespace MoxProgramFolder {
@@ -92,6 +98,9 @@ public:
     bool cameraHasSuffix = false;
     QString cameraModel;
     QString cameraSerial;
+    // Camera rows: the one image the row sends, listing the camera's model;
+    // owned by the inventory.
+    CamUpdateData *cameraImage = nullptr;
 };
 
 class UpdateInventory
@@ -138,14 +147,15 @@ private:
     void buildControllerRows();
     void buildCameraRows();
     bool hasCameraImageFor(const QString &modelId) const;
-    VersionTriple minCameraFromVersion() const;
-    VersionTriple newestCameraVersion() const;
     bool needsUpdate(const MoxController *controller, bool compareSuffixes) const;
     // Camera n's model id and serial; true when some camera image lists
     // the model.
     bool cameraIdentity(int number, QString *modelId, QString *serial);
-    // Camera n's version and its suffix; true when the camera gets rows.
+    // Camera n's version and its suffix; true when read.
     bool cameraVersion(int number, VersionTriple *version, QString *suffix);
+    // The camera images a camera of the model at version takes, in list
+    // order: each lists the model and fits the version.
+    QList<CamUpdateData *> cameraImagesFor(const QString &modelId, const VersionTriple &version, bool hasSuffix) const;
 
     QList<MoxData *> m_images;
     QList<MoxDisplay *> m_rows;

@@ -6,6 +6,7 @@
 #include "updateinventory.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,7 +15,11 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSpacerItem>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QWizard>
@@ -79,9 +84,11 @@ IntroPage::IntroPage(IOManager *io, QWidget *parent, const QString &appDirPath, 
     QLabel *save = addLabel(this, layout, "label_sicConfigs",
         tr("<p><b>We recommend that you save all Milvor2 configurations before running this update!</b></p>"));
     save->setTextFormat(Qt::RichText);
+    save->setWordWrap(true);
     QLabel *where = addLabel(this, layout, "label_sicConfigs2",
         tr("<p><b><span style=\"font-size:8pt;\">(Milvor2 -&gt; Configurations -&gt; Backup -&gt; Save)</span></b></p>"));
     where->setTextFormat(Qt::RichText);
+    where->setWordWrap(true);
     lbl_pressNextButton = addLabel(this, layout, "lbl_pressNextButton", tr("Press <Next> to start the update"));
     lbl_pressNextButton->setTextFormat(Qt::PlainText);
     lbl_pressNextButton->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -108,8 +115,15 @@ void IntroPage::showEvent(QShowEvent *event)
     UpdateInventory *inventory = inventoryOf(io, backendVersions);
     inventory->reload();
     const QList<MoxDisplay *> &rows = inventory->rows();
+    // Everything below comes from this inventory: nothing of an earlier
+    // showing stays (the texts and labels of an up-to-date controller, the
+    // rows of an earlier update).
+    lbl_uptodate->setText(tr("Your Controller is not up-to-date"));
+    lbl_helpsYou->setText(tr("This assistant can update your Controller."));
+    lbl_stepsToDo->show();
+    lbl_pressNextButton->show();
+    tableWidget->setRowCount(rows.size());
     if (!rows.isEmpty()) {
-        tableWidget->setRowCount(rows.size());
         for (int i = 0; i < rows.size(); ++i) {
             const MoxDisplay *row = rows.at(i);
             QTableWidgetItem *check = new QTableWidgetItem;
@@ -143,7 +157,9 @@ void IntroPage::showEvent(QShowEvent *event)
         lbl_lastUpdateFailed->show();
 
     nextPageId = 1;
-    if (inventory->images().isEmpty() || current || rows.isEmpty() || !rows.first()->isPossible())
+    // Camera images alone are something to update too.
+    const bool noImages = inventory->images().isEmpty() && inventory->cameraImages().isEmpty();
+    if (noImages || current || rows.isEmpty() || !rows.first()->isPossible())
         nextPageId = 2;
 
     if (!rows.isEmpty()) {
@@ -159,6 +175,7 @@ void IntroPage::showEvent(QShowEvent *event)
                                       .arg(from, to));
         }
     }
+    growWindowToContents();
     setColumnWidths();
     filled = true;
 }
@@ -190,21 +207,97 @@ void IntroPage::on_tableWidget_cellChanged(int row, int column)
     }
 }
 
+bool IntroPage::isCascade() const
+{
+    return UpdateInventory::exists() && inventoryOf(io, backendVersions)->controllers().size() > 1;
+}
+
+int IntroPage::neededColumnWidth(int column) const
+{
+    // Every row, also those scrolled out of sight.
+    int needed = tableWidget->horizontalHeader()->sectionSizeHint(column);
+    QStyleOptionViewItem option;
+    option.initFrom(tableWidget);
+    option.font = tableWidget->font();
+    option.widget = tableWidget;
+    const int grid = tableWidget->showGrid() ? 1 : 0;
+    for (int row = 0; row < tableWidget->rowCount(); ++row) {
+        const QModelIndex index = tableWidget->model()->index(row, column);
+        needed = qMax(needed, tableWidget->itemDelegate()->sizeHint(option, index).width() + grid);
+    }
+    return needed;
+}
+
 void IntroPage::setColumnWidths()
 {
-    const bool cascade =
-        UpdateInventory::exists() && inventoryOf(io, backendVersions)->controllers().size() > 1;
+    const bool cascade = isCascade();
     const int unit = tableWidget->width() / (cascade ? 8 : 7);
-    tableWidget->setColumnWidth(0, unit);
-    tableWidget->setColumnWidth(1, 2 * unit);
-    tableWidget->setColumnWidth(2, unit);
-    tableWidget->setColumnWidth(3, unit);
-    tableWidget->setColumnWidth(4, unit);
-    // The last visible column takes the rest; the header stretches only its
-    // last section, which is hidden on a single controller.
-    tableWidget->horizontalHeader()->setSectionResizeMode(5, cascade ? QHeaderView::Interactive : QHeaderView::Stretch);
-    if (cascade)
-        tableWidget->setColumnWidth(5, unit);
+    const int last = cascade ? 6 : 5;
+    QVector<int> widths = {unit, 2 * unit, unit, unit, unit, unit};
+    QVector<int> needed;
+    for (int c = 0; c <= last; ++c)
+        needed.append(neededColumnWidth(c));
+    // No column narrower than its title and texts: what a column lacks
+    // comes from those with room to spare, the roomiest first. The last
+    // visible column takes the rest.
+    int used = 0;
+    for (int c = 0; c < last; ++c) {
+        widths[c] = qMax(widths.at(c), needed.at(c));
+        used += widths.at(c);
+    }
+    // The viewport follows a resize only later: its width from the table's.
+    int shown = tableWidget->contentsRect().width();
+    if (tableWidget->verticalScrollBar()->isVisible())
+        shown -= tableWidget->verticalScrollBar()->width();
+    int excess = used + needed.at(last) - shown;
+    const auto spare = [&](int c) { return widths.at(c) - needed.at(c); };
+    while (excess > 0) {
+        int roomiest = 0;
+        for (int c = 1; c < last; ++c) {
+            if (spare(c) > spare(roomiest))
+                roomiest = c;
+        }
+        if (spare(roomiest) <= 0)
+            break;
+        const int taken = qMin(excess, spare(roomiest));
+        widths[roomiest] -= taken;
+        excess -= taken;
+    }
+    QHeaderView *header = tableWidget->horizontalHeader();
+    for (int c = 0; c < last; ++c) {
+        header->setSectionResizeMode(c, QHeaderView::Interactive);
+        tableWidget->setColumnWidth(c, widths.at(c));
+    }
+    // The header stretches only its last section, hidden on a single
+    // controller; a table too narrow for every text scrolls sideways
+    // instead of cutting the last column.
+    header->setStretchLastSection(excess <= 0);
+    header->setSectionResizeMode(5, !cascade && excess <= 0 ? QHeaderView::Stretch : QHeaderView::Interactive);
+    if (excess > 0)
+        tableWidget->setColumnWidth(last, needed.at(last));
+}
+
+// The wizard opens wide enough for every column of the table and high enough
+// for the texts at that width, as far as the screen allows; the operator may
+// make it smaller again.
+void IntroPage::growWindowToContents()
+{
+    QWidget *top = window();
+    if (top == this || !layout())
+        return;
+    int tableWidth = 2 * tableWidget->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tableWidget);
+    const int last = isCascade() ? 6 : 5;
+    for (int c = 0; c <= last; ++c)
+        tableWidth += neededColumnWidth(c);
+    const QMargins margins = layout()->contentsMargins();
+    const int wantedWidth = qMax(width(), tableWidth + margins.left() + margins.right());
+    const int wantedHeight = qMax(height(), layout()->totalHeightForWidth(wantedWidth));
+    QSize size = top->size() + QSize(wantedWidth - width(), wantedHeight - height());
+    if (const QScreen *screen = top->screen())
+        size = size.boundedTo(screen->availableGeometry().size() - (top->frameGeometry().size() - top->size()));
+    size = size.expandedTo(top->size());
+    if (size != top->size())
+        top->resize(size);
 }
 
 void IntroPage::resizeEvent(QResizeEvent *event)
@@ -284,6 +377,7 @@ void UpdatePage::startUpdate()
     const bool cascaded = inventory->controllers().size() > 1;
     const QList<MoxDisplay *> rows = inventory->rows();
     sectionsDone = 0;
+    cameraImagesDone = 0;
     remainingSeconds = 0;
     totalSections = 0;
     for (const MoxDisplay *row : rows) {
@@ -297,8 +391,10 @@ void UpdatePage::startUpdate()
         if (row->kind == MoxDisplay::Camera) {
             label_mox->setText(tr("Update cameras"));
             label_mox2->clear();
-            taken += row->selected ? 1 : 0;
+            // A camera row counts only for an image sent whole and acknowledged.
+            const int sentBefore = cameraImagesDone;
             failures += updateCamera(row);
+            taken += cameraImagesDone - sentBefore;
             continue;
         }
         if (!isTaken(row, backendVersions))

@@ -41,6 +41,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    bool isCascade() const;
+    // What the column's title and cells need.
+    int neededColumnWidth(int column) const;
+    void growWindowToContents();
+
     int nextPageId = 1;
     bool filled = false;
 };

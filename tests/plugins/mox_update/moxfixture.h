@@ -45,6 +45,16 @@ inline bool writeImageFixtures(const QString &folder, QString json)
     return ok;
 }
 
+// One camera image of a JSON description for writeImageFixtures: its
+// versions as "3, 0, 0", its model id words as "5, 9", its sections.
+inline QString cameraImageJson(const QString &name, const QString &from, const QString &installed,
+                               const QString &models = QStringLiteral("5"),
+                               const QString &sections = QStringLiteral(R"({"blocks": ["01"]})"))
+{
+    return QStringLiteral(R"({"path": "$DIR/%1", "type": "camera", "installed": [%2], "from": [%3], "models": [%4],
+        "sections": [%5]})").arg(name, installed, from, models, sections);
+}
+
 // Records what prepareNextCommand was asked, beside doing it, and gives the
 // controller's address a test chooses (the program's connection writes an
 // empty text).
@@ -101,6 +111,17 @@ struct MoxFixture : BasicSimConnection<PreparingIOManager>
         installHardware(sim, hardware);
         updates = installMoxUpdate(sim, updateScript);
         return connect(defaultTimeoutUs);
+    }
+
+    // Camera number as the controller reports it: its model id and serial
+    // (identity, "0x0005 30411") and its version; the model 0x0005 is
+    // described as ARC-6.
+    void setCamera(int number, const QString &identity, const QString &version)
+    {
+        const QString word = QStringLiteral("c%1").arg(number, 2, 10, QLatin1Char('0'));
+        sim.setParameter(QStringLiteral("camera camera ") + word, identity);
+        sim.setParameter(QStringLiteral("camera version ") + word, version);
+        sim.setParameter(QStringLiteral("camera model_desc 0x0005"), QStringLiteral("\"ARC-6\""));
     }
 
     QString updateFolder() const { return program.path() + QStringLiteral("/controller_update"); }

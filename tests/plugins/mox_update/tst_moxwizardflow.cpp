@@ -18,6 +18,14 @@ QByteArray constraintsFile(const QByteArray &entries)
     return "<MILVOR><" + element + ">" + entries + "</" + element + "></MILVOR>";
 }
 
+// Firmware v2.14.1 for a controller at v2.13.0 / v1.4: the simulated
+// controller's own versions are current with it.
+QString firmwareImage()
+{
+    return QStringLiteral(R"({"path": "$DIR/Milvor2_v2.14.1.mv2img", "system": [2, 14, 1], "controller": [1, 4],
+        "sections": [{"kind": 1, "from": [2, 13, 0], "to": [2, 14, 1], "blocks": ["01"]}]})");
+}
+
 void writeFile(const QString &path, const QByteArray &content)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -238,17 +246,37 @@ private slots:
         QVERIFY(!QFile::exists(f.program.path() + "/hardware_info.txt"));
     }
 
+    // Nothing sent is no success: controller rows that are left out or not
+    // possible, or a camera row whose image no longer fits the camera when
+    // its turn comes.
+    void everyRowPassedOver_data()
+    {
+        QTest::addColumn<bool>("camera");
+        QTest::newRow("controller rows") << false;
+        QTest::newRow("camera row") << true;
+    }
     void everyRowPassedOver()
     {
+        QFETCH(bool, camera);
         WizardFixture f;
-        QVERIFY(f.startWithUpdate(R"([{"path": "$DIR/Milvor2_v2.14.0.mv2img", "system": [2, 14, 0], "controller": [1, 4],
-              "sections": [{"kind": 1, "from": [2, 13, 0], "to": [2, 14, 0], "blocks": ["01"]}]},
-            {"path": "$DIR/Milvor2_v2.14.1.mv2img", "system": [2, 14, 1], "controller": [1, 4], "minSystem": [2, 13, 5],
-              "sections": [{"kind": 1, "from": [2, 14, 0], "to": [2, 14, 1], "blocks": ["02"]}]}])"));
-        f.openWizard();
-        QCOMPARE(f.wizard->introPage->tableWidget->rowCount(), 2);
-        QCOMPARE(f.tableRow(1).at(3), QString("no"));
-        f.setRowChecked(0, false);
+        if (camera) {
+            f.setCamera(1, "0x0005 30411", "v3.0.0");
+            QVERIFY(f.start());
+            QVERIFY(f.writeImages("[" + cameraImageJson("cam.MV2mximg", "3, 0, 0", "3, 2, 0") + "]"));
+            f.openWizard();
+            QCOMPARE(f.wizard->introPage->tableWidget->rowCount(), 1);
+            // As if the camera had been brought to the image's version meanwhile.
+            f.inventory()->rows().first()->fromVersion = VersionTriple(3, 2, 0);
+        } else {
+            QVERIFY(f.startWithUpdate(R"([{"path": "$DIR/Milvor2_v2.14.0.mv2img", "system": [2, 14, 0], "controller": [1, 4],
+                  "sections": [{"kind": 1, "from": [2, 13, 0], "to": [2, 14, 0], "blocks": ["01"]}]},
+                {"path": "$DIR/Milvor2_v2.14.1.mv2img", "system": [2, 14, 1], "controller": [1, 4], "minSystem": [2, 13, 5],
+                  "sections": [{"kind": 1, "from": [2, 14, 0], "to": [2, 14, 1], "blocks": ["02"]}]}])"));
+            f.openWizard();
+            QCOMPARE(f.wizard->introPage->tableWidget->rowCount(), 2);
+            QCOMPARE(f.tableRow(1).at(3), QString("no"));
+            f.setRowChecked(0, false);
+        }
         f.answerer.answer("Yes");
         f.answerer.answer("OK");
         f.answerer.then(f.boxStep("OK"));
@@ -362,20 +390,23 @@ private slots:
         QCOMPARE(f.wizard->updatePage->label_mox2->text(), QString("slave slave-one"));
     }
 
+    void cameraOnlyUpdate_data()
+    {
+        QTest::addColumn<bool>("systemImage");
+        QTest::newRow("beside a current system image") << true;
+        QTest::newRow("camera images alone") << false;
+    }
     void cameraOnlyUpdate()
     {
-        // The controller is current with the image beside the camera image.
+        QFETCH(bool, systemImage);
         WizardFixture f;
-        f.sim.setParameter("camera camera c01", "0x0005 30411");
-        f.sim.setParameter("camera model_desc 0x0005", "\"ARC-6\"");
-        f.sim.setParameter("camera version c01", "v3.0.0");
+        f.setCamera(1, "0x0005 30411", "v3.0.0");
         QVERIFY(f.start());
-        QVERIFY(f.writeImages(R"([{"path": "$DIR/cam.MV2mximg", "type": "camera", "installed": [3, 2, 0],
-            "from": [3, 0, 0], "models": [5], "sections": [{"blocks": ["01", "02"]}]},
-            {"path": "$DIR/Milvor2_v2.14.1.mv2img", "system": [2, 14, 1], "controller": [1, 4],
-             "sections": [{"kind": 1, "from": [2, 13, 0], "to": [2, 14, 1], "blocks": ["01"]}]}])"));
+        const QString camera = cameraImageJson("cam.MV2mximg", "3, 0, 0", "3, 2, 0", "5", R"({"blocks": ["01", "02"]})");
+        QVERIFY(f.writeImages("[" + camera + (systemImage ? ", " + tst_moxwizardflow::firmwareImage() : QString()) + "]"));
         f.openWizard();
         QCOMPARE(f.tableRow(0).first(), QString("Camera firmware update (ARC-6 30411)"));
+        QCOMPARE(f.wizard->introPage->nextId(), 1);
         f.answerer.answer("Yes");
         f.answerer.answer("OK");
         f.answerer.then(f.boxStep("OK"));
@@ -386,7 +417,123 @@ private slots:
         QCOMPARE(f.wizard->currentId(), 2);
         QVERIFY(f.mainWindow.texts().isEmpty());
         QVERIFY(!f.sim.commands().contains("milvor2 system reboot"));
+        QCOMPARE(f.blockCommands().size(), 2);
         QCOMPARE(f.sim.parameter("camera version c01"), QString("v3.2.0"));
+    }
+
+    // Two camera models, each with an image of its own: every camera takes
+    // the image of its own model once; a model that no image lists takes
+    // nothing.
+    void camerasTakeTheirOwnModelsImageOnce()
+    {
+        WizardFixture f;
+        f.setCamera(1, "0x01a3 30411", "v3.2.0");
+        f.setCamera(2, "0x01a3 30412", "v3.2.0");
+        f.setCamera(3, "0x0bbb 30413", "v3.0.0");
+        f.setCamera(4, "0x0ccc 30414", "v3.0.0");
+        f.sim.setParameter("camera model_desc 0x01a3", "\"ARC-6\"");
+        f.sim.setParameter("camera model_desc 0x0bbb", "\"ARC-9\"");
+        f.sim.setParameter("camera model_desc 0x0ccc", "\"ARC-12\"");
+        f.updateScript.cameraVersionAfterUpdate.clear();
+        QVERIFY(f.start());
+        // 0x01a3 and 0x0bbb; the controller is current with the system image.
+        QVERIFY(f.writeImages("[" + cameraImageJson("a.MV2mximg", "3, 0, 0", "3, 3, 0", "419", R"({"blocks": ["0a0a"]})")
+            + ", " + cameraImageJson("b.MV2mximg", "3, 0, 0", "3, 4, 0", "3003", R"({"blocks": ["0b"]}, {"blocks": ["0c", "0d"]})")
+            + ", " + tst_moxwizardflow::firmwareImage() + "]"));
+        f.openWizard();
+        QCOMPARE(f.wizard->introPage->tableWidget->rowCount(), 3);
+        QCOMPARE(f.tableRow(0), QStringList({"Camera firmware update (ARC-6 30411)", "v3.2.0", "v3.3.0", "yes", "yes", "master"}));
+        QCOMPARE(f.tableRow(1), QStringList({"Camera firmware update (ARC-6 30412)", "v3.2.0", "v3.3.0", "yes", "yes", "master"}));
+        QCOMPARE(f.tableRow(2), QStringList({"Camera firmware update (ARC-9 30413)", "v3.0.0", "v3.4.0", "yes", "yes", "master"}));
+        f.sim.clearReceived();
+        f.answerer.answer("Yes");
+        f.answerer.answer("OK");
+        f.answerer.then(f.boxStep("OK"));
+        f.wizard->next();
+        QCOMPARE(f.boxes, QStringList({"Milvor2|The cameras are updated successfully and must be restarted manually!|"
+                                       "Please turn off the Controller and any connected POE+ switches."}));
+        // Camera, block count and block number of every command sent.
+        QStringList heads;
+        for (const QString &command : f.blockCommands())
+            heads << command.section(' ', 4, 6);
+        QCOMPARE(heads, QStringList({"c01 1 1", "c02 1 1", "c03 1 1", "c03 2 1", "c03 2 2"}));
+        QStringList received;
+        for (const SimUpdateSection &section : f.updates->sections())
+            received << section.target + " " + section.bytes.toHex();
+        QCOMPARE(received, QStringList({"c01 0a0a", "c02 0a0a", "c03 0b", "c03 0c0d"}));
+    }
+
+    // A camera that no image can serve, neither forward nor back: nothing
+    // is offered, sent or reported as done.
+    void cameraThatNoImageServes()
+    {
+        WizardFixture f;
+        f.setCamera(1, "0x0005 30411", "v2.5.0");
+        QVERIFY(f.start());
+        QVERIFY(f.writeImages("[" + cameraImageJson("a.MV2mximg", "1, 0, 0", "2, 0, 0") + ", "
+                              + cameraImageJson("b.MV2mximg", "3, 0, 0", "4, 0, 0") + "]"));
+        f.answerer.closeUnansweredAfter(2000);
+        f.openWizard();
+        IntroPage *page = f.wizard->introPage;
+        QCOMPARE(page->tableWidget->rowCount(), 0);
+        QCOMPARE(page->lbl_helpsYou->text(), QString("No update necessary"));
+        QCOMPARE(page->nextId(), 2);
+        f.wizard->next();
+        QCOMPARE(f.wizard->currentId(), 2);
+        QVERIFY(f.blockCommands().isEmpty());
+        QCOMPARE(f.answerer.seenTexts(), QStringList());
+        QCOMPARE(f.answerer.unexpected(), QStringList());
+    }
+
+    // What the simulated controller offers an operator (controller-sim
+    // --update-images): a firmware row, then the cameras, then nothing.
+    void updateOfferedBySimulator()
+    {
+        WizardFixture f;
+        const QStringList models = {"0401", "0402", "0901", "0a01"};
+        for (int c = 0; c < models.size(); ++c) {
+            f.setCamera(c + 1, models.at(c) + QString(" 3041%1").arg(c + 1), "v2.3.4");
+            f.sim.setParameter("camera model_desc " + models.at(c), QString("\"LumaCam %1\"").arg(c + 1));
+        }
+        nameCameraModelsAsImages(f.sim);
+        f.updateScript = simUpdateDemoScript();
+        QVERIFY(f.start());
+        QString error;
+        QVERIFY2(writeSimUpdateImages(f.updateFolder(), &error), qPrintable(error));
+        f.openWizard();
+        QCOMPARE(f.wizard->introPage->tableWidget->rowCount(), 1);
+        QCOMPARE(f.tableRow(0), QStringList({"Firmware update", "v2.14.1", "v2.14.2", "yes", "yes", "master"}));
+        f.answerer.answer("Yes");
+        f.answerer.answer("OK");
+        f.answerer.then(f.boxStep("No"));
+        f.wizard->next();
+        QCOMPARE(f.wizard->currentId(), 2);
+        QCOMPARE(f.wizard->finishPage->lbl_message->text(),
+                 QString("<font color=black>Congratulations! Your Controller is up-to-date</font>"));
+        QCOMPARE(f.wizard->finishPage->lbl_currentFirmwareVersion->text(), QString("v2.14.2"));
+        QStringList received;
+        for (const SimUpdateSection &section : f.updates->sections())
+            received << QString("%1 %2 %3 %4").arg(section.target, QString(section.word)).arg(section.blockCount).arg(section.broken);
+        QCOMPARE(received, QStringList({"none update 40 0", "none ctupdt 20 0"}));
+
+        f.updates->clear();
+        f.wizard->restart();
+        QCOMPARE(f.wizard->introPage->tableWidget->rowCount(), 3);
+        QCOMPARE(f.tableRow(2), QStringList({"Camera firmware update (LumaCam 3 30413)", "v2.3.4", "v2.4.0", "yes", "yes", "master"}));
+        f.answerer.answer("Yes");
+        f.answerer.answer("OK");
+        f.answerer.then(f.boxStep("OK"));
+        f.wizard->next();
+        QCOMPARE(f.boxes.last(), QString("Milvor2|The cameras are updated successfully and must be restarted manually!|"
+                                         "Please turn off the Controller and any connected POE+ switches."));
+        received.clear();
+        for (const SimUpdateSection &section : f.updates->sections())
+            received << QString("%1 %2 %3").arg(section.target).arg(section.blockCount).arg(section.broken);
+        QCOMPARE(received, QStringList({"c01 30 0", "c02 30 0", "c03 30 0"}));
+
+        f.wizard->restart();
+        QCOMPARE(f.wizard->introPage->lbl_helpsYou->text(), QString("No update necessary"));
+        QCOMPARE(f.wizard->introPage->tableWidget->rowCount(), 0);
     }
 
     void failedUpdates_data()

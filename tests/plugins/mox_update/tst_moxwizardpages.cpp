@@ -1,3 +1,4 @@
+#include "textfit.h"
 #include "wizardfixture.h"
 
 #include <QResizeEvent>
@@ -15,7 +16,8 @@ void writePage(const QString &folder, const QString &name, const QByteArray &con
         file.write(content);
 }
 
-QString threeSlaveImage()
+// Firmware v2.14.1 for a controller at v2.13.0 / v1.4.
+QString firmwareImage()
 {
     return QStringLiteral(R"([{"path": "$DIR/Milvor2_v2.14.1.mv2img", "system": [2, 14, 1], "controller": [1, 4],
         "sections": [{"kind": 1, "from": [2, 13, 0], "to": [2, 14, 1], "blocks": ["01"]}]}])");
@@ -68,7 +70,7 @@ private slots:
         f.hardware.slaves = {SimCascadeSlave{"s1", "slave-one", "1", "v2.13.0"},
                              SimCascadeSlave{"s2", "slave-two", "2", "v2.13.0"}};
         f.hardware.controllerVersions = {{"s1", "v1.4"}, {"s2", "v1.4"}};
-        QVERIFY(f.startWithUpdate(tst_moxwizardpages::threeSlaveImage()));
+        QVERIFY(f.startWithUpdate(tst_moxwizardpages::firmwareImage()));
         f.openWizard();
         IntroPage *page = f.wizard->introPage;
         QCOMPARE(page->tableWidget->rowCount(), 3);
@@ -92,28 +94,54 @@ private slots:
         QCOMPARE(f.answerer.seenTexts(), QStringList({warning, warning, warning}));
         QCOMPARE(f.answerer.seenTitles().first(), QString("Warning"));
 
-        page->tableWidget->resize(700, 200);
-        page->setColumnWidths();
-        QList<int> widths;
+        // An eighth of the table would cut "Cascaded System": the columns
+        // with room to spare give it what it needs, and nothing scrolls
+        // sideways.
+        f.wizard->resize(900, 600);
+        QTRY_VERIFY(page->tableWidget->width() > 800);
+        const int unit = page->tableWidget->width() / 8;
+        int sum = 0;
         for (int c = 0; c < 6; ++c)
-            widths << page->tableWidget->columnWidth(c);
-        QCOMPARE(widths, QList<int>({87, 174, 87, 87, 87, 87}));
+            sum += page->tableWidget->columnWidth(c);
+        QVERIFY(sum < 7 * unit);
+        const QStringList clipped = clippedTexts(f.wizard.get());
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QTRY_COMPARE(page->tableWidget->horizontalScrollBar()->maximum(), 0);
     }
 
     void introPageStates()
     {
-        // Up to date: nothing to do.
+        // Up to date: nothing to do. Each showing tells what the controller
+        // reports then: set back, it is offered the update again; brought up
+        // to date, nothing.
         {
             WizardFixture f;
             QVERIFY(f.start());
+            QVERIFY(f.writeImages(tst_moxwizardpages::firmwareImage()));
             f.openWizard();
             IntroPage *page = f.wizard->introPage;
-            QCOMPARE(page->lbl_uptodate->text(), QString("Your Controller is up-to-date"));
-            QCOMPARE(page->lbl_helpsYou->text(), QString("No update necessary"));
-            QVERIFY(page->lbl_stepsToDo->isHidden());
-            QVERIFY(page->lbl_pressNextButton->isHidden());
-            QCOMPARE(page->tableWidget->rowCount(), 0);
-            QCOMPARE(page->nextId(), 2);
+            const auto showsUpToDate = [&] {
+                QCOMPARE(page->lbl_uptodate->text(), QString("Your Controller is up-to-date"));
+                QCOMPARE(page->lbl_helpsYou->text(), QString("No update necessary"));
+                QVERIFY(page->lbl_stepsToDo->isHidden());
+                QVERIFY(page->lbl_pressNextButton->isHidden());
+                QCOMPARE(page->tableWidget->rowCount(), 0);
+                QCOMPARE(page->nextId(), 2);
+            };
+            showsUpToDate();
+            f.sim.setParameter("system version", "v2.13.0");
+            f.wizard->restart();
+            QCOMPARE(page->lbl_uptodate->text(), QString("The Milvor2 frontend has detected that the firmware on your "
+                                                         "Controller is an older version (v2.13.0) than the Milvor2 version "
+                                                         "installed on this workstation (v2.14.1)."));
+            QCOMPARE(page->lbl_helpsYou->text(), QString("This assistant can update your Controller."));
+            QVERIFY(!page->lbl_stepsToDo->isHidden());
+            QVERIFY(!page->lbl_pressNextButton->isHidden());
+            QCOMPARE(page->tableWidget->rowCount(), 1);
+            QCOMPARE(page->nextId(), 1);
+            f.sim.setParameter("system version", "v2.14.1");
+            f.wizard->restart();
+            showsUpToDate();
         }
         // The last update did not raise the controller version; the first
         // row is not possible.
@@ -154,6 +182,37 @@ private slots:
         QCOMPARE(page->lbl_uptodate->text(), QString("The Milvor2 frontend has detected that the firmware of the cameras is "
                                                      "an older version (v3.0.0) than the version installed (v3.1.0)."));
         QCOMPARE(page->lbl_helpsYou->text(), QString("This assistant can update your cameras."));
+    }
+
+    // The intro page as the wizard opens it shows its rows and headers
+    // whole: the camera rows' long type texts, and on a cascade the
+    // "Reboot?" and "Cascaded System" columns.
+    void introPageTextsFit_data()
+    {
+        QTest::addColumn<bool>("cascade");
+        QTest::newRow("camera rows") << false;
+        QTest::newRow("cascade") << true;
+    }
+    void introPageTextsFit()
+    {
+        QFETCH(bool, cascade);
+        WizardFixture f;
+        if (cascade) {
+            f.hardware.slaves = {SimCascadeSlave{"s1", "slave-one", "1", "v2.13.0"},
+                                 SimCascadeSlave{"s2", "slave-two", "2", "v2.13.0"}};
+            f.hardware.controllerVersions = {{"s1", "v1.4"}, {"s2", "v1.4"}};
+            QVERIFY(f.startWithUpdate(tst_moxwizardpages::firmwareImage()));
+        } else {
+            f.setCamera(1, "0x0005 30411", "v3.0.0");
+            f.setCamera(2, "0x0005 30412", "v3.0.0");
+            QVERIFY(f.start());
+            QVERIFY(f.writeImages("[" + cameraImageJson("cam.MV2mximg", "3, 0, 0", "3, 2, 0") + "]"));
+        }
+        f.openWizard();
+        QCOMPARE(f.wizard->introPage->tableWidget->rowCount(), cascade ? 3 : 2);
+        QVERIFY(saveScreenshot(f.wizard.get(), cascade ? "moxupdate-intro-cascade" : "moxupdate-intro-cameras"));
+        const QStringList clipped = clippedTexts(f.wizard.get());
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
     }
 
     void finishPageVersions()

@@ -254,15 +254,15 @@ private slots:
         QVERIFY(inventory->isUpToDate(true));
         QVERIFY(!inventory->camerasUpToDate());
         QVERIFY(inventory->cameraRowsBuilt());
-        // Cameras 1 and 3 (its suffix), one row per image each.
+        // Camera 1, one row per image; camera 3 (its suffix) only for the
+        // image of its own version number, not back to v3.1.0.
         QStringList rows;
         for (const MoxDisplay *row : inventory->rows())
             rows << QStringLiteral("%1 %2 %3 -> %4 %5").arg(row->cameraIndex).arg(row->typeText(),
                         versionText(row->fromVersion), versionText(row->toVersion)).arg(row->cameraHasSuffix);
         QCOMPARE(rows, QStringList({"0 Camera firmware update (ARC-6 30411) v3.0.0 -> v3.2.0 0",
                                     "0 Camera firmware update (ARC-6 30411) v3.0.0 -> v3.1.0 0",
-                                    "2 Camera firmware update (ARC-6 30413) v3.2.0 -> v3.2.0 1",
-                                    "2 Camera firmware update (ARC-6 30413) v3.2.0 -> v3.1.0 1"}));
+                                    "2 Camera firmware update (ARC-6 30413) v3.2.0 -> v3.2.0 1"}));
         QVERIFY(inventory->rows().first()->isPossible());
 
         // A controller update pending: no camera rows.
@@ -283,6 +283,47 @@ private slots:
         inventory = f.inventory();
         QVERIFY(inventory->camerasUpToDate());
         QVERIFY(inventory->rows().isEmpty());
+    }
+
+    // A camera row for each image of the camera's own model whose range
+    // takes the camera forward (or, with a suffix, to its own version
+    // number); never another model's image, never back.
+    void cameraRowsFitTheCamera_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QStringList>("toVersions");
+        QTest::newRow("between two images") << "v2.5.0" << QStringList();
+        QTest::newRow("below every image") << "v0.9.0" << QStringList();
+        QTest::newRow("two images fit") << "v3.1.0" << QStringList({"v3.2.0", "v4.0.0"});
+        QTest::newRow("at one image's version") << "v3.2.0" << QStringList({"v4.0.0"});
+        QTest::newRow("suffix at one image's version") << "v3.2.0-rc1" << QStringList({"v3.2.0", "v4.0.0"});
+        QTest::newRow("suffix at the newest version") << "v4.0.0-rc1" << QStringList({"v4.0.0"});
+        QTest::newRow("current") << "v4.0.0" << QStringList();
+    }
+    void cameraRowsFitTheCamera()
+    {
+        QFETCH(QString, version);
+        QFETCH(QStringList, toVersions);
+        MoxFixture f;
+        f.setCamera(1, "0x0005 30411", version);
+        QVERIFY(f.start());
+        // Model 0x0005 in three ranges; another model's image would fit
+        // every version from v2.0.0.
+        QVERIFY(f.writeImages("[" + cameraImageJson("a.MV2mximg", "1, 0, 0", "2, 0, 0") + ", "
+                              + cameraImageJson("b.MV2mximg", "3, 0, 0", "3, 2, 0") + ", "
+                              + cameraImageJson("c.MV2mximg", "3, 0, 0", "4, 0, 0", "7, 5") + ", "
+                              + cameraImageJson("d.MV2mximg", "2, 0, 0", "5, 0, 0", "9") + "]"));
+        UpdateInventory *inventory = f.inventory();
+        QStringList shown;
+        for (const MoxDisplay *row : inventory->rows()) {
+            QCOMPARE(row->cameraIndex, 0);
+            QCOMPARE(row->toVersion, row->cameraImage->installedVersion());
+            QVERIFY(row->cameraImage->modelIds().contains("0x0005"));
+            shown << versionText(row->toVersion);
+        }
+        QCOMPARE(shown, toVersions);
+        QCOMPARE(inventory->cameraRowsBuilt(), !toVersions.isEmpty());
+        QCOMPARE(inventory->camerasUpToDate(), toVersions.isEmpty());
     }
 
     void cameraTexts()

@@ -4,7 +4,10 @@
 #include "simfiletransfer.h"
 #include "simparameters.h"
 
+#include <QDir>
 #include <QMutexLocker>
+#include <QRegularExpression>
+#include <QSaveFile>
 
 namespace {
 
@@ -162,7 +165,126 @@ std::shared_ptr<SimUpdateLog> installMoxUpdate(ControllerSim &sim, const SimUpda
     return log;
 }
 
+SimUpdateScript simUpdateDemoScript()
+{
+    SimUpdateScript script;
+    script.systemVersionAfterUpdate = QStringLiteral("v2.14.2");
+    script.controllerVersionAfterUpdate = QStringLiteral("v1.5");
+    script.cameraVersionAfterUpdate = QStringLiteral("v2.4.0");
+    return script;
+}
+
+namespace {
+
+// Little-endian words and longs, as the image files hold them.
+void putWord(QByteArray *out, quint16 value)
+{
+    out->append(char(value & 0xFF));
+    out->append(char(value >> 8));
+}
+
+void putLong(QByteArray *out, quint32 value)
+{
+    putWord(out, quint16(value & 0xFFFF));
+    putWord(out, quint16(value >> 16));
+}
+
+void putWords(QByteArray *out, std::initializer_list<quint16> values)
+{
+    for (const quint16 value : values)
+        putWord(out, value);
+}
+
+// A section: magic, name, block count, a word (the maximum block length of
+// a system section, reserved in a camera section), then the blocks of 100
+// bytes each.
+QByteArray imageSection(quint16 magic, const QByteArray &name, int blocks, bool system)
+{
+    const int blockLength = 100;
+    QByteArray out;
+    putWord(&out, magic);
+    putWord(&out, quint16(name.size()));
+    out += name;
+    putLong(&out, quint32(blocks));
+    putWord(&out, system ? quint16(blockLength) : 0);
+    for (int b = 0; b < blocks; ++b) {
+        putWord(&out, quint16(blockLength));
+        for (int i = 0; i < blockLength; ++i)
+            out.append(char((b * 31 + i * 7) & 0xFF));
+    }
+    return out;
+}
+
+QByteArray demoSystemImage()
+{
+    const QByteArray firmware = imageSection(0xA258, "firmware", 40, true);
+    const QByteArray system = imageSection(0xA258, "system", 20, true);
+    const quint32 header = 38;
+    const quint32 table = 22 + 18;
+    QByteArray out;
+    putWords(&out, {0xD208, 0, 1, 0, 0, 0});
+    putWords(&out, {2, 14, 2, 1, 5, 0});   // installs v2.14.2 / v1.5
+    putWords(&out, {2, 14, 0, 1, 4, 0});   // needs v2.14.0 / v1.4 at least
+    putWord(&out, 2);
+    putWords(&out, {1, 2, 14, 1, 2, 14, 2});   // firmware v2.14.1 -> v2.14.2
+    putLong(&out, header + table);
+    putLong(&out, quint32(firmware.size()));
+    putWords(&out, {2, 1, 4, 1, 5});   // controller system v1.4 -> v1.5
+    putLong(&out, header + table + quint32(firmware.size()));
+    putLong(&out, quint32(system.size()));
+    return out + firmware + system;
+}
+
+QByteArray demoCameraImage()
+{
+    QByteArray out;
+    putWords(&out, {0xD209, 0, 2, 4, 0, 0, 2, 0, 0, 0});   // installs v2.4.0 from v2.0.0
+    putWords(&out, {3, 0x0401, 0x0402, 0x0901, 0});
+    putWord(&out, 1);
+    out += QByteArray(20, '\0');   // the section table, not read
+    return out + imageSection(0xA259, "camera firmware", 30, false);
+}
+
+}
+
+bool writeSimUpdateImages(const QString &folder, QString *error)
+{
+    const QList<QPair<QString, QByteArray>> images = {
+        {QStringLiteral("Milvor2_v2.14.2.mv2img"), demoSystemImage()},
+        {QStringLiteral("cameras_v2.4.0.MV2mximg"), demoCameraImage()}};
+    if (!QDir().mkpath(folder)) {
+        *error = QStringLiteral("cannot make the folder %1").arg(folder);
+        return false;
+    }
+    for (const auto &image : images) {
+        QSaveFile file(folder + QLatin1Char('/') + image.first);
+        if (!file.open(QIODevice::WriteOnly) || file.write(image.second) != image.second.size() || !file.commit()) {
+            *error = QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString());
+            return false;
+        }
+    }
+    return true;
+}
+
+void nameCameraModelsAsImages(ControllerSim &sim)
+{
+    static const QRegularExpression plainHex(QStringLiteral("^[0-9a-fA-F]{4}$"));
+    const int cameras = sim.parameter(QStringLiteral("camera number_of_cameras")).toInt();
+    for (int c = 1; c <= cameras; ++c) {
+        const QString name = QStringLiteral("camera camera c%1").arg(c, 2, 10, QLatin1Char('0'));
+        QStringList words = sim.parameter(name).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty() || !plainHex.match(words.first()).hasMatch())
+            continue;
+        const QString model = words.first();
+        words[0] = QStringLiteral("0x") + model.toLower();
+        sim.setParameter(name, words.join(QLatin1Char(' ')));
+        const QString description = QStringLiteral("camera model_desc ");
+        if (sim.hasParameter(description + model))
+            sim.setParameter(description + words.first(), sim.parameter(description + model));
+    }
+}
+
 void simarea::moxupdate(ControllerSim &sim)
 {
-    installMoxUpdate(sim, SimUpdateScript());
+    installMoxUpdate(sim, simUpdateDemoScript());
 }

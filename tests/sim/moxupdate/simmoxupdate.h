@@ -61,7 +61,24 @@ private:
 
 std::shared_ptr<SimUpdateLog> installMoxUpdate(ControllerSim &sim, const SimUpdateScript &script);
 
+// An update to try against the simulated controller (controller-sim
+// --update-images FOLDER, which scripts/run --updates gives the program
+// folder's "controller_update"). The images take the default controller
+// (v2.14.1 / v1.4.2) to v2.14.2 / v1.5 in one firmware row, and the cameras
+// of the models 0x0401, 0x0402 and 0x0901 from v2.3.4 to v2.4.0; the fourth
+// camera's model 0x0a01 has no image. The update area's default script
+// reports these versions once the sections are complete.
+SimUpdateScript simUpdateDemoScript();
+// Writes the images into folder (made when missing); false, with a message,
+// when a file cannot be written.
+bool writeSimUpdateImages(const QString &folder, QString *error);
+// The update images name a camera model by "0x" and four hexadecimal
+// digits: every camera whose model word is four such digits without the
+// "0x" answers with it in that form, its model description with it.
+void nameCameraModelsAsImages(ControllerSim &sim);
+
 namespace simarea {
+// The update commands with simUpdateDemoScript().
 void moxupdate(ControllerSim &sim);
 }
 
