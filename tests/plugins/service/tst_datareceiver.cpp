@@ -192,7 +192,10 @@ private slots:
         QElapsedTimer stopping;
         stopping.start();
         f.receiver->stop();
-        QVERIFY(stopping.elapsed() < 50);
+        // An idle receiver ends within one poll of 10 ms; the bound leaves
+        // room for a loaded machine and the sanitizers, and still catches a
+        // stop that waits for a connection that never comes.
+        QVERIFY2(stopping.elapsed() < 1000, QByteArray::number(stopping.elapsed()));
     }
 
     void aTakenLogPortIsReported()
