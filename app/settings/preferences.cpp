@@ -1,5 +1,6 @@
 #include "preferences.h"
 
+#include "preferencefile.h"
 #include "safefilewriter.h"
 
 #include <QCoreApplication>
@@ -7,46 +8,11 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
-#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace {
 
 const char DateFormat[] = "yyyy-MM-ddThh:mm:ss";
-
-// The format needs three levels (root, section, value); some markup inside a
-// value has always been read, as an empty value. The document parser
-// recurses once per level, so a file nested tens of thousands deep would
-// overflow the stack before it could report anything.
-const int MaxElementDepth = 16;
-
-struct NestingError
-{
-    bool tooDeep = false;
-    qint64 line = 0;
-    qint64 column = 0;
-};
-
-// Finds the first element nested deeper than the format allows, without
-// recursion. Malformed XML is left to the document parser to report.
-NestingError findTooDeepElement(const QByteArray &content)
-{
-    NestingError result;
-    QXmlStreamReader xml(content);
-    int depth = 0;
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement && ++depth > MaxElementDepth) {
-            result.tooDeep = true;
-            result.line = xml.lineNumber();
-            result.column = xml.columnNumber();
-            break;
-        }
-        if (token == QXmlStreamReader::EndElement)
-            --depth;
-    }
-    return result;
-}
 
 QString loadingTitle()
 {
@@ -132,14 +98,15 @@ bool readPreferences(Preferences &prefs, const QString &userFile, const QString 
                  QCoreApplication::translate("MainWindow", "Files not found :\n %1\n\nUsing built-in values.").arg(path));
     }
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // At most a byte more than a preferences file can hold: enough to tell
+    // that it is too large without reading all of it.
+    bool opened = false;
+    const QByteArray content = PreferenceFile::readContent(path, &opened);
+    if (!opened) {
         warn(loadingTitle(),
              QCoreApplication::translate("MainWindow", "File %1 cannot be opened for reading.\nUsing built-in values.").arg(path));
         return false;
     }
-    const QByteArray content = file.readAll();
-    file.close();
     if (content.isEmpty()) {
         warn(loadingTitle(),
              QCoreApplication::translate("MainWindow", "Error while parsing %1:\nThe file doesn't look like a valid preferences file.\nUsing built-in values.")
@@ -147,23 +114,17 @@ bool readPreferences(Preferences &prefs, const QString &userFile, const QString 
         return false;
     }
 
+    // Size and nesting are checked before the document parser, which holds
+    // the whole file and recurses once per level.
     QDomDocument doc;
-    QString error;
-    int line = 0;
-    int column = 0;
-    const NestingError nesting = findTooDeepElement(content);
-    if (nesting.tooDeep) {
-        error = QCoreApplication::translate("MainWindow", "elements nested too deeply");
-        line = int(nesting.line);
-        column = int(nesting.column);
-    }
-    if (nesting.tooDeep || !doc.setContent(content, &error, &line, &column)) {
+    const PreferenceFile::Result parsed = PreferenceFile::parse(content, &doc);
+    if (parsed.status != PreferenceFile::Result::Read) {
         warn(loadingTitle(),
              QCoreApplication::translate("MainWindow", "Error while parsing %1 (Line %2, Column %3) :\n%4.\nUsing built-in values.")
                  .arg(path)
-                 .arg(line)
-                 .arg(column)
-                 .arg(error));
+                 .arg(parsed.line)
+                 .arg(parsed.column)
+                 .arg(parsed.message));
         return false;
     }
     const QDomElement root = doc.documentElement();

@@ -19,14 +19,21 @@ uint32_t ipOf(unsigned b1, unsigned b2, unsigned b3, unsigned b4)
     return sockioJoinIp(b1, b2, b3, b4);
 }
 
+// The names of this computer that the operator must not type: the check box
+// stands for them.
+bool isLoopbackText(const QString &hostText)
+{
+    return hostText.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+           || hostText == QLatin1String("127.0.0.1");
 }
 
-DestinationProblem destinationProblem(const QString &hostText, uint32_t address, bool multicast)
+}
+
+DestinationProblem destinationProblem(const QString &hostText, uint32_t address, bool multicast, bool thisComputer)
 {
     if (hostText.isEmpty())
         return DestinationProblem::EmptyHost;
-    if (hostText.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
-        || hostText == QLatin1String("127.0.0.1"))
+    if (!thisComputer && isLoopbackText(hostText))
         return DestinationProblem::Localhost;
     if (address == 0 && multicast)
         return DestinationProblem::UnresolvedMulticast;
@@ -184,12 +191,14 @@ bool ChannelWidget::checkInput()
     const int number = m_channel->index() + 1;
     const QString text = ui.lineEdit_host->text();
     const bool multicast = ui.checkBox_multicast->isChecked();
+    // With "this computer" the field holds the monitor address, which is a
+    // loopback address when the controller runs on this machine.
+    const bool thisComputer = ui.checkBox_my_ip->isChecked() && m_channel->isThisComputer(text);
     uint32_t address = 0;
-    if (!text.isEmpty() && text.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0
-        && text != QLatin1String("127.0.0.1"))
+    if (!text.isEmpty() && (thisComputer || !isLoopbackText(text)))
         address = text == m_channel->host() ? m_channel->ip() : sockioResolveHost(text.toLatin1().constData());
 
-    switch (destinationProblem(text, address, multicast)) {
+    switch (destinationProblem(text, address, multicast, thisComputer)) {
     case DestinationProblem::None:
         return true;
     case DestinationProblem::EmptyHost:

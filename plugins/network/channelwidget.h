@@ -30,8 +30,11 @@ enum class DestinationProblem {
     MulticastAsHost,     // unicast inside 224.0.0.0 - 239.255.255.255
 };
 // address: the resolved destination (0 unresolved); the host text decides
-// only the first two problems.
-DestinationProblem destinationProblem(const QString &hostText, uint32_t address, bool multicast);
+// only the first two problems. thisComputer: the host is the address at which
+// the controller reaches this computer, chosen with "this computer" rather
+// than typed, so a loopback address is what it should be.
+DestinationProblem destinationProblem(const QString &hostText, uint32_t address, bool multicast,
+                                      bool thisComputer = false);
 
 class ChannelWidget : public QWidget
 {

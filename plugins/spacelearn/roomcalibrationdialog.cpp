@@ -167,9 +167,12 @@ void RoomCalibrationDialog::fill_calibration_sets()
             list->addItem(tr(set.text), distances(set.d12, set.d13, set.d14));
     m_expertIndex = list->count();
     list->addItem(tr(ExpertSet.text), distances(ExpertSet.d12, ExpertSet.d13, ExpertSet.d14));
-    // Never narrower than its longest name, whatever the layout has left.
+    // Never narrower than its longest name, whatever the layout has left,
+    // and with room to spare before the arrow: fitted to the pixel, the
+    // name's last letter is cut wherever the rendering rounds it wider.
     list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    list->setMinimumWidth(qMax(list->minimumWidth(), list->sizeHint().width()));
+    const int spare = 2 * list->fontMetrics().averageCharWidth();
+    list->setMinimumWidth(qMax(list->minimumWidth(), list->sizeHint().width() + spare));
 }
 
 bool RoomCalibrationDialog::config_locked()

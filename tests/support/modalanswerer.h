@@ -35,6 +35,9 @@ public:
     void answerAlways(const QString &button);    // answer every box the queue leaves
     ModalAnswerer &then(const Step &step);        // queue one step
     // Runs on every poll while a modal widget is visible, before the queue.
+    // It runs inside the poll: what turns the event loop (a screenshot, a
+    // wait) belongs in an action it schedules, or a modal widget opened
+    // meanwhile waits for a poll that cannot come.
     void whileOpen(const std::function<void(QWidget *modal)> &look) { m_look = look; }
     // A modal widget that nothing is queued for is closed after this long and
     // recorded as unexpected (off by default).

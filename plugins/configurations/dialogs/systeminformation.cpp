@@ -12,6 +12,9 @@ namespace SystemInformation {
 
 namespace {
 
+// The event log of a day with an empty host text: the date and nothing else.
+const QString HostStartLogPattern = QStringLiteral("events-\?\?\?\?-\?\?-\?\?_.log");
+
 // The numbers of a version folder's name; false when a part is no number
 // or there is none.
 bool versionNumbers(const QString &path, QList<int> *numbers)
@@ -103,8 +106,11 @@ QList<EventLog> collectEventLogs(const QString &folder, const QString &host, con
     if (!logFolder.exists())
         return logs;
     const QString version = QFileInfo(folder).fileName();
-    const QStringList names = logFolder.entryList({QStringLiteral("events-*_%1.log").arg(host)}, QDir::Files,
-                                                  QDir::Name | QDir::Reversed);
+    // A start with a host on the command line logs under an empty host
+    // text ("events-<date>_.log"): those logs belong to whichever controller
+    // it was, so they are offered beside the named ones.
+    const QStringList names = logFolder.entryList({QStringLiteral("events-*_%1.log").arg(host), HostStartLogPattern},
+                                                  QDir::Files, QDir::Name | QDir::Reversed);
     for (const QString &name : names) {
         if (logAgeDays(name, today) <= MaxLogAgeDays)
             logs.append({folder + QStringLiteral("/logs/") + name, version});

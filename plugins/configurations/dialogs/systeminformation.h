@@ -42,7 +42,8 @@ QStringList findVersionFolders(const QString &userDataFolder);
 // follow by name. Only three numbers count.
 bool versionFolderGreater(const QString &a, const QString &b);
 
-// The logs of host (its event log form, eventloghost.h) in folder's "logs",
+// The logs of host (its event log form, eventloghost.h) and those of starts
+// with a host on the command line (an empty host text) in folder's "logs",
 // newest name first, no older than MaxLogAgeDays.
 QList<EventLog> collectEventLogs(const QString &folder, const QString &host, const QDate &today);
 

@@ -71,6 +71,14 @@ class TestPreferences : public QObject
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MILVOR>\n" + children + "</MILVOR>\n";
     }
 
+    // children and a comment, so that the file milvor() makes of them has
+    // the given size.
+    static QByteArray paddedTo(int fileSize, const QByteArray &children)
+    {
+        const int rest = fileSize - milvor(children + "<!---->").size();
+        return children + "<!--" + QByteArray(qMax(0, rest), 'x') + "-->";
+    }
+
     static Preferences everythingSet()
     {
         Preferences p;
@@ -256,6 +264,8 @@ private slots:
         QTest::newRow("16 levels") << "<MENUE><SHOW_SERVICE>true</SHOW_SERVICE><a>" + QByteArray("<a>").repeated(13)
                                           + QByteArray("</a>").repeated(13) + "</a></MENUE>"
                                    << "service" << "1";
+        QTest::newRow("256 kB whole") << paddedTo(256 * 1024, "<MENUE><SHOW_SERVICE>true</SHOW_SERVICE></MENUE>")
+                                      << "service" << "1";
 
         QTest::newRow("notify false") << QByteArray("<MISC><NOTIFY_OLD_FRONTEND_OR_BACKEND>false</NOTIFY_OLD_FRONTEND_OR_BACKEND></MISC>")
                                       << "notify" << "0";
@@ -336,10 +346,17 @@ private slots:
         // recursion could overflow the stack; the place is the 17th start tag.
         QTest::newRow("17 levels")
             << "deep 14"
-            << QStringList{"Error while parsing %U (Line 2, Column 60) :\nelements nested too deeply.\nUsing built-in values."};
-        QTest::newRow("50,000 levels")
-            << "deep 49997"
-            << QStringList{"Error while parsing %U (Line 2, Column 60) :\nelements nested too deeply.\nUsing built-in values."};
+            << QStringList{"Error while parsing %U (Line 2, Column 60) :\nelements are nested deeper than 16 levels.\n"
+                           "Using built-in values."};
+        QTest::newRow("30,000 levels")
+            << "deep 29997"
+            << QStringList{"Error while parsing %U (Line 2, Column 60) :\nelements are nested deeper than 16 levels.\n"
+                           "Using built-in values."};
+        // Too large to be a preferences file; the default file does not stand in.
+        QTest::newRow("a byte over 256 kB")
+            << "large 262145"
+            << QStringList{"Error while parsing %U (Line 0, Column 0) :\nthe file is larger than 262144 bytes.\n"
+                           "Using built-in values."};
     }
 
     void reportsFilesThatCannotBeRead()
@@ -355,6 +372,9 @@ private slots:
             f.putUser("<?xml version=\"1.0\"?>\n<MILVOR2><MENUE><SHOW_SERVICE>true</SHOW_SERVICE></MENUE></MILVOR2>\n");
         } else if (situation == "directory") {
             QVERIFY(QDir().mkpath(f.paths.preferencesFile()));
+        } else if (situation.startsWith("large ")) {
+            f.putUser(milvor(paddedTo(situation.mid(6).toInt(), "<MENUE><SHOW_SERVICE>true</SHOW_SERVICE></MENUE>")));
+            f.putDefault(milvor("<MENUE><SHOW_SERVICE>true</SHOW_SERVICE></MENUE>"));
         } else if (situation.startsWith("deep ")) {
             const int levels = situation.mid(5).toInt();
             f.putUser("<?xml version=\"1.0\"?>\n<MILVOR><MENUE><a>" + QByteArray("<a>").repeated(levels)

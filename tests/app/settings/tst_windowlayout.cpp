@@ -398,8 +398,11 @@ private slots:
         QFile shipped(SHIPPED_LAYOUT);
         QVERIFY(shipped.open(QIODevice::ReadOnly));
         QByteArray content = shipped.readAll();
-        QCOMPARE(content.at(62), '\0');
-        content[62] = char(0x40);
+        // A byte of the first dock area's position: behind the length byte
+        // and the geometry, 15 bytes into the state.
+        const int position = 1 + quint8(content.at(0)) + 15;
+        QCOMPARE(content.at(position), '\0');
+        content[position] = char(0x40);
 
         Fixture f;
         Fixture::put(f.userFile, content);

@@ -331,6 +331,59 @@ private slots:
         QCOMPARE(answerer.boxes(), box.isEmpty() ? QStringList() : QStringList{box});
     }
 
+    // A controller on this machine reaches the front end at a loopback
+    // address: "this computer" fills it in and OK takes it, as "my_ip";
+    // the same address typed by hand is still refused.
+    void thisComputerOnLoopback_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("this computer") << false;
+        QTest::newRow("typed") << true;
+    }
+
+    void thisComputerOnLoopback()
+    {
+        QFETCH(bool, typed);
+        OutputFixture f;
+        f.sim.setParameter("output net chmon", "udp 127.0.0.1 50000");
+        QVERIFY(f.start());
+        NetworkDialog dialog(nullptr, f.io.get(), &f.versions);
+        ModalAnswerer answerer;
+        QString shown;
+        bool stillOpen = false;
+        const int result = open(dialog, answerer, [&] {
+            f.sim.clearReceived();
+            QWidget *page = dialog.channelWidget(0);
+            child<QCheckBox>(page, "checkBox_active_channel")->setChecked(true);
+            child<QSpinBox>(page, "spinBox_port")->setValue(6000);
+            auto host = child<QLineEdit>(page, "lineEdit_host");
+            if (typed) {
+                host->setText("127.0.0.1");
+                QMetaObject::invokeMethod(host, "editingFinished");
+            } else {
+                child<QCheckBox>(page, "checkBox_my_ip")->setChecked(true);
+            }
+            shown = host->text();
+            pressOk(dialog);
+            stillOpen = dialog.isVisible();
+            if (stillOpen)
+                dialog.reject();
+        }, typed ? QStringList{"Cancel"} : QStringList());
+        QCOMPARE(shown, QStringLiteral("127.0.0.1"));
+        if (typed) {
+            QCOMPARE(answerer.boxes(),
+                     QStringList{"Network Settings|If you intend this computer to be the destination host of channel 1 "
+                                 "please \nuse the 'this computer' check box instead of '127.0.0.1'."});
+            QVERIFY(stillOpen);
+            QVERIFY(f.sets().isEmpty());
+            return;
+        }
+        QCOMPARE(result, int(QDialog::Accepted));
+        QVERIFY2(answerer.boxes().isEmpty(), qPrintable(answerer.boxes().join("; ")));
+        QVERIFY2(f.sets().contains("milvor2 set output net ch01 udp my_ip 6000"), qPrintable(f.sets().join("\n")));
+        QCOMPARE(f.sim.parameter("output net_active ch01"), QStringLiteral("yes"));
+    }
+
     // An inactive channel passes whatever its host field holds.
     void inactiveChannelIsValid()
     {

@@ -8,6 +8,8 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableWidget>
 
 using namespace SpacelearnTest;
@@ -43,6 +45,18 @@ QList<double> distances(RoomCalibrationDialog &dlg)
 {
     return {child<QDoubleSpinBox>(&dlg, "dsb_a")->value(), child<QDoubleSpinBox>(&dlg, "dsb_b")->value(),
             child<QDoubleSpinBox>(&dlg, "dsb_c")->value()};
+}
+
+// How many pixels the list's text field leaves beside its current name.
+int roomBesideName(QComboBox *list)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.currentText = list->currentText();
+    option.frame = list->hasFrame();
+    const QRect field =
+        list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    return field.width() - list->fontMetrics().horizontalAdvance(list->currentText());
 }
 
 QStringList items(QComboBox *list)
@@ -178,7 +192,8 @@ private slots:
     }
 
     // At its default size, with the details hidden or shown, the dialog
-    // shows every text whole (each calibration set's name too).
+    // shows every text whole (each calibration set's name too, with a
+    // letter's room to spare before the list's arrow).
     void textsShownWhole_data()
     {
         QTest::addColumn<QString>("duration");
@@ -199,6 +214,8 @@ private slots:
             for (int i = 0; i < list->count(); ++i) {
                 list->setCurrentIndex(i);
                 clipped << clippedTexts(&dlg);
+                if (roomBesideName(list) < list->fontMetrics().averageCharWidth())
+                    clipped << "cb_calibrationSet, no room beside: " + list->currentText();
             }
             list->setCurrentIndex(list->findText("Room Calibration Set M"));
             saved = saveScreenshot(&dlg, duration == "30.0" ? "roomcalibration" : "roomcalibration-details");

@@ -139,6 +139,24 @@ private slots:
         QCOMPARE(d.dialog->estimatedSize(), 51200.0 + 40);
     }
 
+    // A start with "-host <address>" logs without a host text; those logs
+    // are listed and chosen by their days like the controller's own.
+    void offersTheLogsOfHostStarts()
+    {
+        addLog("v2.14.1", 0);
+        addLog("v2.14.1", 1, 10, "");
+        addLog("v2.14.1", 4, 10, "");
+        addLog("v2.10", 2, 10, "");
+        Dialog d;
+        QVERIFY(d.open());
+        QCOMPARE(column(d.table, 0), QStringList({"events-2026-03-15_ctrl1.log", "events-2026-03-14_.log",
+                                                  "events-2026-03-11_.log", "events-2026-03-13_.log"}));
+        QCOMPARE(column(d.table, 1), QStringList({"v2.14.1", "v2.14.1", "v2.14.1", "v2.10"}));
+        QCOMPARE(selectedFiles(d.table), QStringList({"events-2026-03-15_ctrl1.log", "events-2026-03-14_.log",
+                                                      "events-2026-03-13_.log"}));
+        QCOMPARE(d.dialog->estimatedSize(), 51200.0 + 30);
+    }
+
     void sliderRangeIsAtLeastTen()
     {
         addLog("v2.14.1", 4);

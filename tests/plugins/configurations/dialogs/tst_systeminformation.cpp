@@ -91,25 +91,46 @@ private slots:
     }
 
     // Other hosts' logs and logs older than 30 days are not offered; the
+    // logs of starts with "-host" (no host text) are, with the host's; the
     // newest comes first.
+    void collectsTheHostsRecentLogs_data()
+    {
+        const QDate today(2026, 3, 15);
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("named controller")
+            << "ctrl-1"
+            << QStringList{logName(today, "ctrl-1"), logName(today, ""), logName(today.addDays(-5), "ctrl-1"),
+                           logName(today.addDays(-6), ""), logName(today.addDays(-30), "ctrl-1")};
+        // The controller did not tell its name.
+        QTest::newRow("no host name") << "" << QStringList{logName(today, ""), logName(today.addDays(-6), "")};
+    }
+
     void collectsTheHostsRecentLogs()
     {
+        QFETCH(QString, host);
         QTemporaryDir home;
         const QDate today(2026, 3, 15);
         const QString folder = home.path() + "/v2.14.1";
         for (int age : {0, 5, 30, 31})
             writeFile(folder + "/logs/" + logName(today.addDays(-age), "ctrl-1"), "x\n");
+        for (int age : {0, 6, 31})
+            writeFile(folder + "/logs/" + logName(today.addDays(-age), ""), "x\n");
         writeFile(folder + "/logs/" + logName(today, "ctrl-12"), "x\n");
         writeFile(folder + "/logs/" + logName(today, "other"), "x\n");
+        if (!host.isEmpty()) {
+            // Not a day's log without a host text: the date must stand alone.
+            writeFile(folder + "/logs/" + logName(today, "other_"), "x\n");
+            writeFile(folder + "/logs/events-_.log", "x\n");
+        }
         QStringList names;
-        for (const EventLog &log : collectEventLogs(folder, "ctrl-1", today)) {
+        for (const EventLog &log : collectEventLogs(folder, host, today)) {
             QCOMPARE(log.version, QString("v2.14.1"));
             QCOMPARE(QFileInfo(log.path).absolutePath(), folder + "/logs");
             names << QFileInfo(log.path).fileName();
         }
-        QCOMPARE(names, QStringList({logName(today, "ctrl-1"), logName(today.addDays(-5), "ctrl-1"),
-                                     logName(today.addDays(-30), "ctrl-1")}));
-        QVERIFY(collectEventLogs(home.path() + "/v2.9", "ctrl-1", today).isEmpty());
+        QTEST(names, "expected");
+        QVERIFY(collectEventLogs(home.path() + "/v2.9", host, today).isEmpty());
     }
 
     void sizes_data()

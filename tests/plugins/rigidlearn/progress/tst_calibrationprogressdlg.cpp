@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -69,6 +70,12 @@ SimCalibrationType calibration(const QString &name, const QString &description, 
 // What the operator does while a calibration runs: answers every countdown
 // (remembering the seconds it opened with), confirms message boxes and
 // lets a test act on the open progress dialog.
+//
+// The answerer's poll only notices the shown window; what the operator does
+// there runs afterwards from the event loop. An action may turn the event
+// loop (a screenshot does), and the dialog's own poll may then open a
+// countdown: run inside the poll, that countdown would wait for an answer
+// from the very poll it blocks.
 class Operator : public QObject
 {
 public:
@@ -102,9 +109,21 @@ private:
                 dialog->done(0);
             return;
         }
+        // One action for a window at a time; the window may be gone by then.
+        if (m_acting.contains(modal) || modal->property("answered").toBool())
+            return;
+        m_acting.append(modal);
+        QPointer<QWidget> target(modal);
+        QTimer::singleShot(0, this, [this, target] {
+            m_acting.removeAll(target);
+            if (target && target->isVisible())
+                act(target);
+        });
+    }
+
+    void act(QWidget *modal)
+    {
         if (auto countdown = qobject_cast<CountdownDlg *>(modal)) {
-            if (countdown->property("answered").toBool())
-                return;
             countdown->setProperty("answered", true);
             countdowns << child<QLCDNumber>(*countdown, "lcdNumber")->intValue();
             stepDescAtCountdown << child<QLabel>(m_dlg, "label_step_desc")->text();
@@ -114,6 +133,7 @@ private:
                 if (b->text() == answer)
                     b->click();
         } else if (auto box = qobject_cast<QMessageBox *>(modal)) {
+            box->setProperty("answered", true);
             boxTitles << box->windowTitle();
             boxTexts << box->text();
             commandsAtBox = m_sim.commands();
@@ -129,6 +149,7 @@ private:
     CalibrationProgressDlg &m_dlg;
     ModalAnswerer m_answerer;
     QElapsedTimer m_clock;
+    QList<QPointer<QWidget>> m_acting;
     bool m_gaveUp = false;
 };
 
