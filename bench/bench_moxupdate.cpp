@@ -35,43 +35,22 @@ public:
     void openMessageBox(int, QString, QString) override {}
 };
 
-void putWord(QByteArray &out, quint32 value)
-{
-    out.append(char(value & 0xff));
-    out.append(char((value >> 8) & 0xff));
-}
-
-void putLong(QByteArray &out, quint32 value)
-{
-    putWord(out, value & 0xffff);
-    putWord(out, value >> 16);
-}
-
-// One image with one kind-1 section of the given size.
+// One image with one kind-1 section of the given size in blocks of 120
+// bytes.
 QByteArray makeImage(int bytes)
 {
-    const int blocks = (bytes + 119) / 120;
+    using SimUpdateImage::putLong;
+    using SimUpdateImage::putWord;
     QByteArray image;
-    putWord(image, MoxImageFormat::SystemMagic);
-    for (const quint32 w : {0u, 1u, 0u, 0u, 0u, 2u, 14u, 1u, 1u, 5u, 0u, 2u, 0u, 0u, 1u, 0u, 0u, 1u})
-        putWord(image, w);
-    putWord(image, 1);                                   // kind
-    for (const quint32 w : {2u, 13u, 0u, 2u, 14u, 1u})
-        putWord(image, w);
-    putLong(image, 38 + 22);
-    putLong(image, 0);
-    putWord(image, MoxImageFormat::SystemSectionMagic);
-    putWord(image, 5);
-    image.append("bench");
-    putLong(image, quint32(blocks));
-    putWord(image, 120);
-    for (int b = 0; b < blocks; ++b) {
-        const int size = qMin(120, bytes - b * 120);
-        putWord(image, quint32(size));
-        for (int i = 0; i < size; ++i)
-            image.append(char((b * 31 + i * 7) & 0xff));
-    }
-    return image;
+    putWord(&image, MoxImageFormat::SystemMagic);
+    for (const quint16 w : {0, 1, 0, 0, 0, 2, 14, 1, 1, 5, 0, 2, 0, 0, 1, 0, 0, 1})
+        putWord(&image, w);
+    putWord(&image, 1);                                   // kind
+    for (const quint16 w : {2, 13, 0, 2, 14, 1})
+        putWord(&image, w);
+    putLong(&image, 38 + 22);
+    putLong(&image, 0);
+    return image + SimUpdateImage::section(MoxImageFormat::SystemSectionMagic, "bench", bytes, 120, true);
 }
 
 }
@@ -107,13 +86,10 @@ int main(int argc, char **argv)
     const int blocks = (bytes + 119) / 120;
     // The bare commands: the same texts, made before the clock starts.
     QList<QByteArray> bare;
-    char block[120];
     char text[MoxWizardPage::EncodedBlockSize];
     for (int b = 0; b < blocks; ++b) {
-        const int size = qMin(120, bytes - b * 120);
-        for (int i = 0; i < size; ++i)
-            block[i] = char((b * 31 + i * 7) & 0xff);
-        ControllerFileTransfer::encodeTransferText(text, block, size);
+        const QByteArray block = SimUpdateImage::blockData(b, qMin(120, bytes - b * 120));
+        ControllerFileTransfer::encodeTransferText(text, block.constData(), block.size());
         bare.append("system update " + QByteArray::number(blocks) + ' ' + QByteArray::number(b + 1) + ' ' + QByteArray(text));
     }
 

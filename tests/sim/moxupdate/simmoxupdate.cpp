@@ -174,33 +174,29 @@ SimUpdateScript simUpdateDemoScript()
     return script;
 }
 
-namespace {
-
-// Little-endian words and longs, as the image files hold them.
-void putWord(QByteArray *out, quint16 value)
+void SimUpdateImage::putWord(QByteArray *out, quint16 value)
 {
     out->append(char(value & 0xFF));
     out->append(char(value >> 8));
 }
 
-void putLong(QByteArray *out, quint32 value)
+void SimUpdateImage::putLong(QByteArray *out, quint32 value)
 {
     putWord(out, quint16(value & 0xFFFF));
     putWord(out, quint16(value >> 16));
 }
 
-void putWords(QByteArray *out, std::initializer_list<quint16> values)
+QByteArray SimUpdateImage::blockData(int block, int size)
 {
-    for (const quint16 value : values)
-        putWord(out, value);
+    QByteArray data(size, '\0');
+    for (int i = 0; i < size; ++i)
+        data[i] = char((block * 31 + i * 7) & 0xFF);
+    return data;
 }
 
-// A section: magic, name, block count, a word (the maximum block length of
-// a system section, reserved in a camera section), then the blocks of 100
-// bytes each.
-QByteArray imageSection(quint16 magic, const QByteArray &name, int blocks, bool system)
+QByteArray SimUpdateImage::section(quint16 magic, const QByteArray &name, int bytes, int blockLength, bool system)
 {
-    const int blockLength = 100;
+    const int blocks = (bytes + blockLength - 1) / blockLength;
     QByteArray out;
     putWord(&out, magic);
     putWord(&out, quint16(name.size()));
@@ -208,17 +204,28 @@ QByteArray imageSection(quint16 magic, const QByteArray &name, int blocks, bool 
     putLong(&out, quint32(blocks));
     putWord(&out, system ? quint16(blockLength) : 0);
     for (int b = 0; b < blocks; ++b) {
-        putWord(&out, quint16(blockLength));
-        for (int i = 0; i < blockLength; ++i)
-            out.append(char((b * 31 + i * 7) & 0xFF));
+        const int size = qMin(blockLength, bytes - b * blockLength);
+        putWord(&out, quint16(size));
+        out += blockData(b, size);
     }
     return out;
 }
 
+namespace {
+
+using SimUpdateImage::putLong;
+using SimUpdateImage::putWord;
+
+void putWords(QByteArray *out, std::initializer_list<quint16> values)
+{
+    for (const quint16 value : values)
+        putWord(out, value);
+}
+
 QByteArray demoSystemImage()
 {
-    const QByteArray firmware = imageSection(0xA258, "firmware", 40, true);
-    const QByteArray system = imageSection(0xA258, "system", 20, true);
+    const QByteArray firmware = SimUpdateImage::section(0xA258, "firmware", 40 * 100, 100, true);
+    const QByteArray system = SimUpdateImage::section(0xA258, "system", 20 * 100, 100, true);
     const quint32 header = 38;
     const quint32 table = 22 + 18;
     QByteArray out;
@@ -242,7 +249,7 @@ QByteArray demoCameraImage()
     putWords(&out, {3, 0x0401, 0x0402, 0x0901, 0});
     putWord(&out, 1);
     out += QByteArray(20, '\0');   // the section table, not read
-    return out + imageSection(0xA259, "camera firmware", 30, false);
+    return out + SimUpdateImage::section(0xA259, "camera firmware", 30 * 100, 100, false);
 }
 
 }

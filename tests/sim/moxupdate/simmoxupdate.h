@@ -77,6 +77,20 @@ bool writeSimUpdateImages(const QString &folder, QString *error);
 // "0x" answers with it in that form, its model description with it.
 void nameCameraModelsAsImages(ControllerSim &sim);
 
+// Update image files as the simulator's demo and the benchmarks write them,
+// words and longs little-endian as the files hold them.
+namespace SimUpdateImage {
+void putWord(QByteArray *out, quint16 value);
+void putLong(QByteArray *out, quint32 value);
+// The data of a section's block number block (from 0), size bytes: byte i
+// is (block * 31 + i * 7) & 0xFF.
+QByteArray blockData(int block, int size);
+// A section: magic, name, block count, a word (the maximum block length of
+// a system section, reserved in a camera section), then bytes of blockData
+// in blocks of blockLength, the last one shorter where bytes ends.
+QByteArray section(quint16 magic, const QByteArray &name, int bytes, int blockLength, bool system);
+}
+
 namespace simarea {
 // The update commands with simUpdateDemoScript().
 void moxupdate(ControllerSim &sim);
