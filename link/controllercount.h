@@ -56,6 +56,20 @@ inline int saturatedInt(double value)
     return int(value);
 }
 
+// A duration from the controller in ticks of 1/perSecond s, as a progress
+// bar counts it in an int: false for a duration that is not a number,
+// negative, or too long to count (a bar that never fills).
+inline bool durationTicks(double seconds, int perSecond, int *ticks)
+{
+    if (!(seconds >= 0))
+        return false;
+    const int t = saturatedInt(seconds * perSecond);
+    if (t == INT_MAX)
+        return false;
+    *ticks = t;
+    return true;
+}
+
 // Reads a count like IOManager::getInt: 0 on success, the getInt result when
 // the query failed, CountOutOfRange when the value is below 0 or above limit
 // (count then keeps what it held). For synchronous reads: a pending asynchronous reply

@@ -1,7 +1,6 @@
 #include "probekittexts.h"
 
 #include "backendversions.h"
-#include "controllercount.h"
 
 #include <QStringList>
 
@@ -108,17 +107,6 @@ void rotationAngles(const double *r, double *rx, double *ry, double *rz)
     // Rounding may put the sine a hair beyond 1; asin would give NaN.
     *ry = std::asin(std::max(-1.0, std::min(1.0, r[6]))) * DegreesPerRadian;
     *rz = -std::atan2(r[3], r[0]) * DegreesPerRadian;
-}
-
-bool durationTenths(double duration, int *tenths)
-{
-    if (!(duration >= 0))
-        return false;
-    const int t = saturatedInt(duration * 10);
-    if (t == INT_MAX)
-        return false;
-    *tenths = t;
-    return true;
 }
 
 QString limitMessage(int m, int r, int mMax, int rMax)

@@ -70,11 +70,6 @@ QString withoutQuotes(const QByteArray &reply);
 // rx, ry, rz in degrees from a rotation's nine values in line order.
 void rotationAngles(const double *r, double *rx, double *ry, double *rz);
 
-// The tenths of a second a point measurement of duration seconds takes, as
-// its progress bar counts them; false for a duration that is not a number,
-// negative, or too long for the bar to count.
-bool durationTenths(double duration, int *tenths);
-
 // The settings dialog's limit message for M tools and R references.
 QString limitMessage(int tools, int references, int maxTools, int maxReferences);
 

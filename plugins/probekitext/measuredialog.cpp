@@ -360,7 +360,7 @@ bool MeasureDialog::readMeasurementDuration(int *tenths)
     }
     // The bar counts tenths of a second in an int; a duration it cannot
     // count (or none at all) would never complete a point.
-    if (!Probekit::durationTenths(duration, tenths)) {
+    if (!durationTicks(duration, 10, tenths)) {
         durationRefused = true;
         report(QStringLiteral("Error: Measurement duration out of range: %1 s").arg(duration));
         setTableButtonsEnabled(false);

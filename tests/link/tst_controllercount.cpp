@@ -59,6 +59,36 @@ private slots:
         QCOMPARE(read, 3);
     }
 
+    // A progress bar counts a measurement's duration in ticks in an int
+    // (tenths of a second for a tool's point, hundredths for the room
+    // matching); a duration it cannot count is refused.
+    void durationTicks_data()
+    {
+        QTest::addColumn<double>("duration");
+        QTest::addColumn<int>("perSecond");
+        QTest::addColumn<int>("ticks");   // -1: refused
+        QTest::newRow("none") << 0.0 << 10 << 0;
+        QTest::newRow("one second") << 1.0 << 10 << 10;
+        QTest::newRow("part of a tenth dropped") << 0.25 << 10 << 2;
+        QTest::newRow("longest counted") << 214748364.6 << 10 << 2147483646;
+        QTest::newRow("too long to count") << 214748364.8 << 10 << -1;
+        QTest::newRow("hundredths") << 1.5 << 100 << 150;
+        QTest::newRow("too long in hundredths") << 21474836.48 << 100 << -1;
+        QTest::newRow("huge") << 1e308 << 10 << -1;
+        QTest::newRow("infinite") << qInf() << 10 << -1;
+        QTest::newRow("not a number") << qQNaN() << 10 << -1;
+        QTest::newRow("negative") << -0.1 << 10 << -1;
+    }
+    void durationTicks()
+    {
+        QFETCH(double, duration);
+        QFETCH(int, perSecond);
+        QFETCH(int, ticks);
+        int counted = -1;
+        QCOMPARE(::durationTicks(duration, perSecond, &counted), ticks >= 0);
+        QCOMPARE(counted, ticks);
+    }
+
     void limitsOfTheKinds()
     {
         // The wire numbers these kinds with two digits.

@@ -391,8 +391,8 @@ void AbcMatchingDialog::on_w_measureButton_clicked()
         duration = 1.0;
     // The progress bar counts hundredths of a second in an int; a duration
     // beyond that, or not a number, would never end the measurement.
-    const int hundredths = saturatedInt(duration * 100);
-    if (!(duration >= 0) || hundredths == INT_MAX) {
+    int hundredths = 0;
+    if (!durationTicks(duration, 100, &hundredths)) {
         message("Error : Measurement duration of vidavododiv odav out of range");
         return;
     }

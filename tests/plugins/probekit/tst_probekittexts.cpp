@@ -92,31 +92,6 @@ private slots:
         QCOMPARE(Probekit::bodyNumber("x"), 0);
     }
 
-    // The point measurement's bar counts tenths of a second in an int; a
-    // duration it cannot count is refused.
-    void durationTenths_data()
-    {
-        QTest::addColumn<double>("duration");
-        QTest::addColumn<int>("tenths");   // -1: refused
-        QTest::newRow("none") << 0.0 << 0;
-        QTest::newRow("one second") << 1.0 << 10;
-        QTest::newRow("part of a tenth dropped") << 0.25 << 2;
-        QTest::newRow("longest counted") << 214748364.6 << 2147483646;
-        QTest::newRow("too long to count") << 214748364.8 << -1;
-        QTest::newRow("huge") << 1e308 << -1;
-        QTest::newRow("infinite") << qInf() << -1;
-        QTest::newRow("not a number") << qQNaN() << -1;
-        QTest::newRow("negative") << -0.1 << -1;
-    }
-    void durationTenths()
-    {
-        QFETCH(double, duration);
-        QFETCH(int, tenths);
-        int counted = -1;
-        QCOMPARE(Probekit::durationTenths(duration, &counted), tenths >= 0);
-        QCOMPARE(counted, tenths);
-    }
-
     void unsavedQuestion()
     {
         QCOMPARE(Probekit::unsavedDataQuestion({1, 3}),
