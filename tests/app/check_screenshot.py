@@ -25,10 +25,9 @@ SKIP = 77
 CONVERT = "/usr/bin/convert"  # /usr/local/bin/convert may be a stand-in
 
 
-def start_xvfb():
-    """Starts Xvfb on a display it chooses itself; returns (process, ":N").
-    The screen is as wide as the one the program's default layout was saved
-    on: Qt refuses a saved geometry from a much wider or narrower screen."""
+def launch_xvfb():
+    """One Xvfb on a display it chooses itself: (process, ":N"), or None when
+    it reported no display within 15 s."""
     read_end, write_end = os.pipe()
     process = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24", "-nolisten", "tcp"],
@@ -36,15 +35,55 @@ def start_xvfb():
     os.close(write_end)
     number = b""
     deadline = time.time() + 15
-    while not number.endswith(b"\n"):
-        ready, _, _ = select.select([read_end], [], [], max(0, deadline - time.time()))
-        chunk = os.read(read_end, 16) if ready else b""
-        if not chunk:
-            process.kill()
-            fail("Xvfb did not report its display")
-        number += chunk
-    os.close(read_end)
+    try:
+        while not number.endswith(b"\n"):
+            ready, _, _ = select.select([read_end], [], [], max(0, deadline - time.time()))
+            chunk = os.read(read_end, 16) if ready else b""
+            if not chunk:
+                stop(process)
+                return None
+            number += chunk
+    finally:
+        os.close(read_end)
     return process, ":" + number.decode().strip()
+
+
+def answers(process, display, seconds):
+    """True once a client gets through to the server on display within the
+    given time; False when the server ended or kept silent."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if process.poll() is not None:
+            return False
+        try:
+            probe = subprocess.run(["xdpyinfo", "-display", display], stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, timeout=max(1, deadline - time.time()))
+            if probe.returncode == 0:
+                return True
+        except subprocess.TimeoutExpired:
+            pass
+        time.sleep(0.1)
+    return False
+
+
+def start_xvfb():
+    """Starts Xvfb on a display it chooses itself; returns (process, ":N")
+    once a client can connect to it. The display it reports may not take
+    connections yet, or at all, on a busy machine (another server starting
+    beside it): such a server is replaced by a new one, once.
+    The screen is as wide as the one the program's default layout was saved
+    on: Qt refuses a saved geometry from a much wider or narrower screen."""
+    if not shutil.which("xdpyinfo"):
+        fail("xdpyinfo is missing")
+    for attempt in (1, 2):
+        started = launch_xvfb()
+        if started:
+            process, display = started
+            if answers(process, display, 20):
+                return process, display
+            stop(process)
+            print("Xvfb on %s took no connection (attempt %d)" % (display, attempt))
+    fail("Xvfb did not start a display that takes connections")
 
 
 def window_title():
