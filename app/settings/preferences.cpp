@@ -8,6 +8,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
+#include <QFileInfo>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -72,6 +73,29 @@ void readChild(Preferences &prefs, const QString &parent, const QString &child, 
     }
 }
 
+// A per-user file that was refused goes aside under a name of its own before
+// anything is written: the writer keeps a single backup, which the second
+// write of a session would replace, and the operator's settings would be
+// gone. Returns the new name, or an empty text when the file stays where it
+// is (nothing in it, no regular file, or it cannot be renamed).
+QString keepRefusedFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() == 0)
+        return QString();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss"));
+    const QString stem = info.absolutePath() + "/" + info.completeBaseName() + "-unreadable-" + stamp;
+    const QString suffix = info.suffix().isEmpty() ? QString() : "." + info.suffix();
+    // Two refused starts in one second each keep their own file.
+    for (int n = 1; n <= 100; ++n) {
+        const QString kept = stem + (n == 1 ? QString() : "-" + QString::number(n)) + suffix;
+        if (QFileInfo::exists(kept))
+            continue;
+        return QFile::rename(path, kept) ? kept : QString();
+    }
+    return QString();
+}
+
 } // namespace
 
 QString elementText(const QDomElement &element)
@@ -83,6 +107,7 @@ QString elementText(const QDomElement &element)
 bool readPreferences(Preferences &prefs, const QString &userFile, const QString &defaultFile, const WarningSink &warn)
 {
     prefs.read = true;
+    prefs.storedFileRefused = false;
     prefs.controllerIp.clear();
     prefs.controllerHostName.clear();
     prefs.controllerMac.clear();
@@ -98,42 +123,57 @@ bool readPreferences(Preferences &prefs, const QString &userFile, const QString 
                  QCoreApplication::translate("MainWindow", "Files not found :\n %1\n\nUsing built-in values.").arg(path));
     }
 
+    // Every refusal ends here: the user's own file is kept aside first (the
+    // program never writes the default file), and the warning says where.
+    const auto refuse = [&](const QString &text) {
+        QString shown = text;
+        if (path == userFile && QFileInfo(path).isFile() && QFileInfo(path).size() > 0) {
+            const QString kept = keepRefusedFile(path);
+            if (!kept.isEmpty()) {
+                shown += QCoreApplication::translate("MainWindow", "\nThe file was kept as %1.").arg(kept);
+            } else {
+                prefs.storedFileRefused = true;
+                shown += QCoreApplication::translate("MainWindow",
+                                                     "\nThe file cannot be kept aside, so the preferences of "
+                                                     "this session are not saved.");
+            }
+        }
+        warn(loadingTitle(), shown);
+        return false;
+    };
+
     // At most a byte more than a preferences file can hold: enough to tell
     // that it is too large without reading all of it.
     bool opened = false;
     const QByteArray content = PreferenceFile::readContent(path, &opened);
-    if (!opened) {
-        warn(loadingTitle(),
-             QCoreApplication::translate("MainWindow", "File %1 cannot be opened for reading.\nUsing built-in values.").arg(path));
-        return false;
-    }
-    if (content.isEmpty()) {
-        warn(loadingTitle(),
-             QCoreApplication::translate("MainWindow", "Error while parsing %1:\nThe file doesn't look like a valid preferences file.\nUsing built-in values.")
-                 .arg(path));
-        return false;
-    }
+    if (!opened)
+        return refuse(QCoreApplication::translate("MainWindow", "File %1 cannot be opened for reading.\nUsing built-in values.")
+                          .arg(path));
+    if (content.isEmpty())
+        return refuse(QCoreApplication::translate("MainWindow",
+                                                  "Error while parsing %1:\nThe file doesn't look like a valid preferences file.\nUsing built-in values.")
+                          .arg(path));
 
     // Size and nesting are checked before the document parser, which holds
     // the whole file and recurses once per level.
     QDomDocument doc;
     const PreferenceFile::Result parsed = PreferenceFile::parse(content, &doc);
-    if (parsed.status != PreferenceFile::Result::Read) {
-        warn(loadingTitle(),
-             QCoreApplication::translate("MainWindow", "Error while parsing %1 (Line %2, Column %3) :\n%4.\nUsing built-in values.")
-                 .arg(path)
-                 .arg(parsed.line)
-                 .arg(parsed.column)
-                 .arg(parsed.message));
-        return false;
-    }
+    // A file refused for its size was never parsed: there is no place in it
+    // to name.
+    if (parsed.status == PreferenceFile::Result::TooLarge)
+        return refuse(QCoreApplication::translate("MainWindow", "Error while parsing %1 :\n%2.\nUsing built-in values.")
+                          .arg(path, parsed.message));
+    if (parsed.status != PreferenceFile::Result::Read)
+        return refuse(QCoreApplication::translate("MainWindow", "Error while parsing %1 (Line %2, Column %3) :\n%4.\nUsing built-in values.")
+                          .arg(path)
+                          .arg(parsed.line)
+                          .arg(parsed.column)
+                          .arg(parsed.message));
     const QDomElement root = doc.documentElement();
-    if (root.tagName() != "MILVOR") {
-        warn(loadingTitle(),
-             QCoreApplication::translate("MainWindow", "Error while parsing %1 :\nThe file doesn't look like a valid preferences file.\nUsing built-in values.")
-                 .arg(path));
-        return false;
-    }
+    if (root.tagName() != "MILVOR")
+        return refuse(QCoreApplication::translate("MainWindow",
+                                                  "Error while parsing %1 :\nThe file doesn't look like a valid preferences file.\nUsing built-in values.")
+                          .arg(path));
 
     for (QDomElement element = root.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
         const QString tag = element.tagName();
@@ -240,7 +280,7 @@ bool writePreferences(const QByteArray &document, const QString &folder, const Q
 
 bool savePreferences(Preferences &prefs, const QString &folder, const QString &file, const WarningSink &warn)
 {
-    if (!prefs.read)
+    if (!prefs.read || prefs.storedFileRefused)
         return false;
     return writePreferences(buildPreferencesDocument(prefs), folder, file, warn);
 }

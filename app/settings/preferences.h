@@ -45,13 +45,19 @@ struct Preferences
     // and savePreferences() leaves the stored file alone (a start with a
     // host on the command line never reads the file).
     bool read = false;
+    // Not stored either: the per-user file was refused and could not be kept
+    // aside, so saving would replace it; savePreferences() leaves it alone.
+    bool storedFileRefused = false;
 };
 
 // Fills prefs from userFile, or from defaultFile when there is no user file.
 // First resets the controller and selection texts and sets netRange to 1;
 // every other value keeps what it holds unless the file sets it. Problems are
 // reported through warn (title "Error loading preferences") and leave the
-// values as they are. Returns true when a file's content was taken.
+// values as they are. A per-user file that is refused (but not an empty one)
+// is first renamed to "current-preferences-unreadable-<date>_<time>.xml"
+// beside it, which no write touches, and the warning names it. Returns true
+// when a file's content was taken.
 bool readPreferences(Preferences &prefs, const QString &userFile, const QString &defaultFile, const WarningSink &warn);
 
 // The file's content for prefs, UTF-8, indented by 4. A missing update date
@@ -65,7 +71,7 @@ bool writePreferences(const QByteArray &document, const QString &folder, const Q
 
 // buildPreferencesDocument() and writePreferences() together, for every place
 // that saves the preferences; does nothing and returns false while prefs.read
-// is false.
+// is false or a refused file could not be kept aside.
 bool savePreferences(Preferences &prefs, const QString &folder, const QString &file, const WarningSink &warn);
 
 // The element's first child when that is a text node, otherwise empty.

@@ -1,5 +1,6 @@
 #include "filesizelimit.h"
 #include "frontendpaths.h"
+#include "preferencefile.h"
 #include "preferences.h"
 #include "safefilewriter.h"
 #include "testmain.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 // The preferences file: its exact form, reading with clamps and fallbacks,
@@ -339,7 +341,8 @@ private slots:
             << QStringList{"Error while parsing %U:\nThe file doesn't look like a valid preferences file.\nUsing built-in values."};
         QTest::newRow("other root")
             << "root"
-            << QStringList{"Error while parsing %U :\nThe file doesn't look like a valid preferences file.\nUsing built-in values."};
+            << QStringList{"Error while parsing %U :\nThe file doesn't look like a valid preferences file.\nUsing built-in values."
+                           "\nThe file was kept as %K."};
         QTest::newRow("unreadable") << "directory"
                                     << QStringList{"File %U cannot be opened for reading.\nUsing built-in values."};
         // Files nested deeper than 16 levels are refused before the parser's
@@ -347,16 +350,17 @@ private slots:
         QTest::newRow("17 levels")
             << "deep 14"
             << QStringList{"Error while parsing %U (Line 2, Column 60) :\nelements are nested deeper than 16 levels.\n"
-                           "Using built-in values."};
+                           "Using built-in values.\nThe file was kept as %K."};
         QTest::newRow("30,000 levels")
             << "deep 29997"
             << QStringList{"Error while parsing %U (Line 2, Column 60) :\nelements are nested deeper than 16 levels.\n"
-                           "Using built-in values."};
-        // Too large to be a preferences file; the default file does not stand in.
+                           "Using built-in values.\nThe file was kept as %K."};
+        // Too large to be a preferences file; the default file does not stand
+        // in. It is refused before parsing, so no place in it is named.
         QTest::newRow("a byte over 256 kB")
             << "large 262145"
-            << QStringList{"Error while parsing %U (Line 0, Column 0) :\nthe file is larger than 262144 bytes.\n"
-                           "Using built-in values."};
+            << QStringList{"Error while parsing %U :\nthe file is larger than 262144 bytes.\n"
+                           "Using built-in values.\nThe file was kept as %K."};
     }
 
     void reportsFilesThatCannotBeRead()
@@ -380,13 +384,27 @@ private slots:
             f.putUser("<?xml version=\"1.0\"?>\n<MILVOR><MENUE><a>" + QByteArray("<a>").repeated(levels)
                       + QByteArray("</a>").repeated(levels) + "</a></MENUE></MILVOR>\n");
         }
+        const QByteArray userBytes = Fixture::content(f.paths.preferencesFile());
 
         Preferences p;
         p.controllerIp = "1.2.3.4";
         p.fixHostnameOrIp = "x";
         QVERIFY(!f.read(p));
+        // A refused file of the user's is kept aside, whole, under a name of
+        // its own; the message names it.
+        const QStringList kept =
+            QDir(f.paths.configFolder).entryList({"current-preferences-unreadable-*.xml"}, QDir::Files);
+        const bool keeps = expected.join("\n").contains("%K");
+        QCOMPARE(kept.size(), keeps ? 1 : 0);
+        const QString keptPath = keeps ? f.paths.configFolder + "/" + kept.first() : QString();
+        if (keeps) {
+            QVERIFY2(QRegularExpression("^current-preferences-unreadable-\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d\\.xml$")
+                         .match(kept.first()).hasMatch(), qPrintable(kept.first()));
+            QCOMPARE(Fixture::content(keptPath), userBytes);
+            QVERIFY(!QFile::exists(f.paths.preferencesFile()));
+        }
         for (QString &text : expected)
-            text.replace("%U", f.paths.preferencesFile()).replace("%D", f.paths.defaultPreferencesFile());
+            text.replace("%U", f.paths.preferencesFile()).replace("%D", f.paths.defaultPreferencesFile()).replace("%K", keptPath);
         QCOMPARE(f.texts(), expected);
         for (const Warning &w : f.warnings)
             QCOMPARE(w.title, QString("Error loading preferences"));
@@ -398,6 +416,38 @@ private slots:
         QVERIFY(p.read);
     }
 
+    // A session writes the preferences at least twice (after connecting and
+    // at the end); the writer keeps one backup. Neither may take the bytes of
+    // a file that was refused.
+    void aRefusedFileOutlivesTheSessionsWrites()
+    {
+        Fixture f;
+        const QByteArray refused = milvor(paddedTo(PreferenceFile::MaxBytes + 1, "<MENUE><SHOW_SERVICE>true</SHOW_SERVICE></MENUE>"));
+        f.putUser(refused);
+        Preferences p;
+        QVERIFY(!f.read(p));
+        for (int write = 0; write < 3; ++write)
+            QVERIFY(savePreferences(p, f.paths.configFolder, f.paths.preferencesFile(), f.sink()));
+
+        QStringList kept = QDir(f.paths.configFolder).entryList({"current-preferences-unreadable-*.xml"}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(Fixture::content(f.paths.configFolder + "/" + kept.first()), refused);
+        QVERIFY(f.stored().contains("<SHOW_SERVICE>false</SHOW_SERVICE>"));
+
+        // Refused again within the same second: the first kept file stays.
+        const QByteArray other = "<?xml version=\"1.0\"?>\n<PREFS/>\n";
+        f.putUser(other);
+        QVERIFY(!f.read(p));
+        kept = QDir(f.paths.configFolder).entryList({"current-preferences-unreadable-*.xml"}, QDir::Files, QDir::Name);
+        QCOMPARE(kept.size(), 2);
+        QList<QByteArray> contents;
+        for (const QString &name : kept)
+            contents << Fixture::content(f.paths.configFolder + "/" + name);
+        QVERIFY(contents.contains(refused));
+        QVERIFY(contents.contains(other));
+        QCOMPARE(f.warnings.size(), 2);
+    }
+
     void reportsWhereTheXmlIsMalformed()
     {
         Fixture f;
@@ -407,7 +457,8 @@ private slots:
         QCOMPARE(f.warnings.size(), 1);
         const QString text = f.warnings.first().text;
         QVERIFY2(text.startsWith(QString("Error while parsing %1 (Line 4, Column ").arg(f.paths.preferencesFile())), qPrintable(text));
-        QVERIFY2(text.endsWith(".\nUsing built-in values."), qPrintable(text));
+        QVERIFY2(text.contains(".\nUsing built-in values.\nThe file was kept as " + f.paths.configFolder
+                               + "/current-preferences-unreadable-"), qPrintable(text));
     }
 
     void writeKeepsOneBackup()
