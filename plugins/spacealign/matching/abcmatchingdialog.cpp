@@ -198,6 +198,11 @@ void AbcMatchingDialog::buildForm()
     main->addWidget(label_error);
     main->addLayout(bottom);
 
+    // The columns share what the viewport shows: it narrows when the scroll
+    // bar appears or the row numbers widen, without the dialog resizing.
+    for (QTableWidget *t : {tableWidget_referencePoints, tableWidget_measuredPoints})
+        t->viewport()->installEventFilter(this);
+
     QMetaObject::connectSlotsByName(this);
     // The second names of three procedures.
     connect(w_orderCheckBox, &QCheckBox::toggled, this, &AbcMatchingDialog::onOrderToggled);
@@ -781,11 +786,29 @@ void AbcMatchingDialog::keyPressEvent(QKeyEvent *event)
 void AbcMatchingDialog::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    for (QTableWidget *t : {tableWidget_referencePoints, tableWidget_measuredPoints}) {
-        const int width = t->width() / t->columnCount() - 1;
-        t->setColumnWidth(0, width);
-        t->setColumnWidth(1, width);
-    }
+    for (QTableWidget *t : {tableWidget_referencePoints, tableWidget_measuredPoints})
+        fitColumns(t);
+}
+
+bool AbcMatchingDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize)
+        for (QTableWidget *t : {tableWidget_referencePoints, tableWidget_measuredPoints})
+            if (watched == t->viewport())
+                fitColumns(t);
+    return QDialog::eventFilter(watched, event);
+}
+
+// The first columns get an even share of the viewport (the table without its
+// row numbers and scroll bar); the last stretches over the rest. A share of
+// the whole table's width leaves the last column narrower by the row numbers
+// and the scroll bar, below the header's least section (its font's widest
+// glyph), and the table then scrolls sideways.
+void AbcMatchingDialog::fitColumns(QTableWidget *table)
+{
+    const int width = table->viewport()->width() / table->columnCount() - 1;
+    table->setColumnWidth(0, width);
+    table->setColumnWidth(1, width);
 }
 
 MatchingHelp::MatchingHelp(QWidget *parent) : QDialog(parent)

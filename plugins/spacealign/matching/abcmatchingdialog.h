@@ -102,6 +102,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildForm();
@@ -119,6 +120,7 @@ private:
     void stopStatus();
     int selectedMeasuredRow() const;
     void message(const char *text);
+    void fitColumns(QTableWidget *table);
 
     IOManager *io;
     std::atomic<int> numberOfTools{0}; // read by the data thread
