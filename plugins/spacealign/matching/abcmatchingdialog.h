@@ -120,6 +120,8 @@ private:
     void stopStatus();
     int selectedMeasuredRow() const;
     void message(const char *text);
+    void setNotice(const QString &text);
+    void forgetDurationNotice();
     void fitColumns(QTableWidget *table);
 
     IOManager *io;
@@ -140,6 +142,7 @@ private:
     QVector<Sample> samples;
     bsVector measuredPoint;
     bool ready = false;
+    bool durationNotice = false; // label_error tells of a refused duration
     double elapsed = 0;
     bool startButtonDown = false; // data thread only
     int toolIndex = 0;
