@@ -50,6 +50,11 @@ QTableWidget *pointTable(QWidget *parent, const char *name, const QString &whats
     return t;
 }
 
+QString redNotice(const QString &text)
+{
+    return QStringLiteral("<b><font color=red>%1</font></b>").arg(text);
+}
+
 QTableWidgetItem *numberItem(double value)
 {
     QTableWidgetItem *item = new QTableWidgetItem(QString::number(value, 'f', 2));
@@ -198,6 +203,11 @@ void AbcMatchingDialog::buildForm()
     main->addWidget(label_error);
     main->addLayout(bottom);
 
+    // The columns share what the viewport shows: it narrows when the scroll
+    // bar appears or the row numbers widen, without the dialog resizing.
+    for (QTableWidget *t : {tableWidget_referencePoints, tableWidget_measuredPoints})
+        t->viewport()->installEventFilter(this);
+
     QMetaObject::connectSlotsByName(this);
     // The second names of three procedures.
     connect(w_orderCheckBox, &QCheckBox::toggled, this, &AbcMatchingDialog::onOrderToggled);
@@ -207,6 +217,20 @@ void AbcMatchingDialog::message(const char *text)
 {
     if (io)
         io->sendMessage("standard", "Milvor2", 1, text);
+}
+
+// The red notice under the result; an empty text hides it.
+void AbcMatchingDialog::setNotice(const QString &text)
+{
+    label_error->setText(text.isEmpty() ? QString() : redNotice(text));
+    label_error->setVisible(!text.isEmpty());
+}
+
+void AbcMatchingDialog::forgetDurationNotice()
+{
+    if (durationNotice)
+        setNotice(QString());
+    durationNotice = false;
 }
 
 bool AbcMatchingDialog::readToolAvailable()
@@ -266,16 +290,15 @@ int AbcMatchingDialog::update_and_exec()
     if (toolAvailable) {
         w_measureButton->setEnabled(true);
         progressBar->setEnabled(true);
-        label_error->clear();
-        label_error->hide();
+        setNotice(QString());
         statusTimer.start();
     } else {
         w_measureButton->setEnabled(false);
         progressBar->setEnabled(false);
         progressBar->setValue(0);
-        label_error->setText(tr("<b><font color=red>No Vidavododiv Odav available!</font></b>"));
-        label_error->show();
+        setNotice(tr("No Vidavododiv Odav available!"));
     }
+    durationNotice = false;
     fillToolBox();
     updateReferenceButtons();
     pushButton_removeRefPoint->setEnabled(false);
@@ -389,13 +412,17 @@ void AbcMatchingDialog::on_w_measureButton_clicked()
     double duration = 1.0;
     if (io->getDouble(&duration, "probekit measurement_duration b%02d", tool) != 0)
         duration = 1.0;
-    // The progress bar counts hundredths of a second in an int; a duration
-    // beyond that, or not a number, would never end the measurement.
+    // A duration the bar cannot count, or none, would never end the
+    // measurement: refused where the operator looks, not only in the event
+    // display, which is mostly hidden.
     int hundredths = 0;
-    if (!durationTicks(duration, 100, &hundredths)) {
+    if (!measurementTicks(duration, &hundredths)) {
         message("Error : Measurement duration of vidavododiv odav out of range");
+        setNotice(tr("Measurement duration out of range!"));
+        durationNotice = true;
         return;
     }
+    forgetDurationNotice();
     measurementDuration = duration;
     progressBar->setMinimum(0);
     progressBar->setMaximum(hundredths);
@@ -414,7 +441,9 @@ void AbcMatchingDialog::on_w_measureButton_clicked()
 
 void AbcMatchingDialog::updateProgressbar(double seconds)
 {
-    progressBar->setValue(saturatedInt(seconds * 100)); // seconds between the controller's time stamps
+    // Seconds between the controller's time stamps; the last frame may lie
+    // beyond the duration, a value the bar would ignore.
+    progressBar->setValue(qBound(0, saturatedInt(seconds * 100), progressBar->maximum()));
 }
 
 void AbcMatchingDialog::showTrackingStatus()
@@ -449,6 +478,7 @@ void AbcMatchingDialog::addMeasuredPoint(double x, double y, double z)
     // The point came with the signal: measuredPoint belongs to the data
     // thread, which may already evaluate the next measurement.
     const MatchPoint point{x, y, z};
+    forgetDurationNotice();
     const int row = selectedMeasuredRow();
     if (w_replaceCheckBox->isChecked() && w_replaceCheckBox->isEnabled() && row >= 0 && row < measuredPoints.size()) {
         measuredPoints[row] = point;
@@ -781,11 +811,29 @@ void AbcMatchingDialog::keyPressEvent(QKeyEvent *event)
 void AbcMatchingDialog::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    for (QTableWidget *t : {tableWidget_referencePoints, tableWidget_measuredPoints}) {
-        const int width = t->width() / t->columnCount() - 1;
-        t->setColumnWidth(0, width);
-        t->setColumnWidth(1, width);
-    }
+    for (QTableWidget *t : {tableWidget_referencePoints, tableWidget_measuredPoints})
+        fitColumns(t);
+}
+
+bool AbcMatchingDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize)
+        for (QTableWidget *t : {tableWidget_referencePoints, tableWidget_measuredPoints})
+            if (watched == t->viewport())
+                fitColumns(t);
+    return QDialog::eventFilter(watched, event);
+}
+
+// The first columns get an even share of the viewport (the table without its
+// row numbers and scroll bar); the last stretches over the rest. A share of
+// the whole table's width leaves the last column narrower by the row numbers
+// and the scroll bar, below the header's least section (its font's widest
+// glyph), and the table then scrolls sideways.
+void AbcMatchingDialog::fitColumns(QTableWidget *table)
+{
+    const int width = table->viewport()->width() / table->columnCount() - 1;
+    table->setColumnWidth(0, width);
+    table->setColumnWidth(1, width);
 }
 
 MatchingHelp::MatchingHelp(QWidget *parent) : QDialog(parent)

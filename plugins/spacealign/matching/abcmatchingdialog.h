@@ -102,6 +102,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void done(int result) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildForm();
@@ -119,6 +120,9 @@ private:
     void stopStatus();
     int selectedMeasuredRow() const;
     void message(const char *text);
+    void setNotice(const QString &text);
+    void forgetDurationNotice();
+    void fitColumns(QTableWidget *table);
 
     IOManager *io;
     std::atomic<int> numberOfTools{0}; // read by the data thread
@@ -138,6 +142,7 @@ private:
     QVector<Sample> samples;
     bsVector measuredPoint;
     bool ready = false;
+    bool durationNotice = false; // label_error tells of a refused duration
     double elapsed = 0;
     bool startButtonDown = false; // data thread only
     int toolIndex = 0;

@@ -1,5 +1,6 @@
 #include "matchingcore.h"
 
+#include "controllercount.h"
 #include "trafo3d.h"
 
 #include <QList>
@@ -38,6 +39,16 @@ QString normalizeNumberText(const QString &text, bool *isNumber)
     if (isNumber)
         *isNumber = number;
     return integer + QLatin1Char('.') + fraction;
+}
+
+bool measurementTicks(double seconds, int *hundredths)
+{
+    int ticks = 0;
+    if (!(seconds > 0) || !durationTicks(seconds, 100, &ticks))
+        return false;
+    // A bar whose range is 0 shows a busy indicator until the next start.
+    *hundredths = std::max(1, ticks);
+    return true;
 }
 
 namespace {

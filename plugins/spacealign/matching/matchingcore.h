@@ -37,6 +37,13 @@ ReferenceFile readReferenceFile(const QByteArray &text);
 // of three cell texts, each normalised.
 QByteArray referenceFileText(const QList<QStringList> &rows);
 
+// The hundredths of a second the measuring bar counts for a point
+// measurement of the duration the controller reported: false for a duration
+// that is none (0 or less), not a number, or too long to count; such a
+// measurement would never complete. A positive duration shorter than a
+// hundredth counts one, so that its bar has a range to fill.
+bool measurementTicks(double seconds, int *hundredths);
+
 // Largest number of points matched without "preserve order": 8! = 40,320
 // fits, a fraction of a second.
 enum { MaxUnorderedPoints = 8 };

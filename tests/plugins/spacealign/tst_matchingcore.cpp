@@ -26,6 +26,33 @@ class TestMatchingCore : public QObject
     Q_OBJECT
 
 private slots:
+    // The measuring bar's range: a duration it cannot count, or none, is
+    // refused; one shorter than a hundredth still gets a range to fill.
+    void measurementTicks_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<int>("hundredths"); // -1: refused
+        QTest::newRow("one second") << 1.0 << 100;
+        QTest::newRow("part of a hundredth dropped") << 0.255 << 25;
+        QTest::newRow("shorter than a hundredth") << 0.001 << 1;
+        QTest::newRow("least positive") << 5e-324 << 1;
+        QTest::newRow("largest counted") << 21474836.0 << 2147483600;
+        QTest::newRow("too long to count") << 21474836.48 << -1;
+        QTest::newRow("zero") << 0.0 << -1;
+        QTest::newRow("negative zero") << -0.0 << -1;
+        QTest::newRow("negative") << -1.0 << -1;
+        QTest::newRow("not a number") << qQNaN() << -1;
+        QTest::newRow("infinite") << qInf() << -1;
+    }
+    void measurementTicks()
+    {
+        QFETCH(double, seconds);
+        QFETCH(int, hundredths);
+        int counted = -1;
+        QCOMPARE(::measurementTicks(seconds, &counted), hundredths >= 0);
+        QCOMPARE(counted, hundredths);
+    }
+
     void normalize_data()
     {
         QTest::addColumn<QString>("text");

@@ -9,6 +9,7 @@
 #include "simspacealign.h"
 #include "simtracking.h"
 #include "testmain.h"
+#include "textfit.h"
 #include "trianglepoints.h"
 
 #include <QCheckBox>
@@ -200,25 +201,6 @@ private slots:
         QCOMPARE(rig.starts(), 1);
     }
 
-    void zeroDurationAddsNoPoint()
-    {
-        tst_matchingdialog::Rig rig;
-        QVERIFY(rig.start({tst_matchingdialog::stillTool(0.0)}));
-        int rows = -1;
-        QString text;
-        rig.run([&] {
-            QPushButton *measure = rig.child<QPushButton>("w_measureButton");
-            QTRY_VERIFY_WITH_TIMEOUT(measure->isEnabled(), 5000);
-            QTest::mouseClick(measure, Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(rig.starts(), 1, 5000);
-            QTest::qWait(400); // twenty frames
-            rows = rig.child<QTableWidget>("tableWidget_measuredPoints")->rowCount();
-            text = rig.child<QTextEdit>("w_trafoText")->toPlainText();
-        });
-        QCOMPARE(rows, 0);
-        QVERIFY2(!text.startsWith(QLatin1String("Measurement failed")), qPrintable(text));
-    }
-
     // An operator measures a point while the simulated controller sends its
     // own Hovrik lines (two devices as it starts): any Hovrik button starts a
     // measurement anew, one held spoils it.
@@ -238,8 +220,9 @@ private slots:
         QVERIFY(rig.starts() >= 1);
     }
 
-    // A duration whose hundredths of a second the progress bar cannot count
-    // (or that is none) would never end: the measurement is not started.
+    // A duration whose hundredths of a second the progress bar cannot count,
+    // or none at all, would never end: the measurement is not started, and
+    // the dialog says so in red (the event display, mostly hidden, too).
     void durationOutOfRange_data()
     {
         QTest::addColumn<QString>("duration");
@@ -249,6 +232,7 @@ private slots:
         QTest::newRow("infinite") << "inf" << false << 100;
         QTest::newRow("not a number") << "nan" << false << 100;
         QTest::newRow("negative") << "-1" << false << 100;
+        QTest::newRow("zero") << "0" << false << 100;
         QTest::newRow("largest the bar counts") << "21474836" << true << 2147483600;
     }
 
@@ -261,6 +245,9 @@ private slots:
         QVERIFY(rig.start({tst_matchingdialog::stillTool()}));
         rig.sim.setParameter("probekit measurement_duration b01", duration);
         int shownMaximum = -1, shownMinimum = -1;
+        QString notice;
+        bool noticeShown = false;
+        QStringList clipped;
         rig.run([&] {
             QPushButton *measure = rig.child<QPushButton>("w_measureButton");
             QTRY_VERIFY_WITH_TIMEOUT(measure->isEnabled(), 5000);
@@ -268,6 +255,12 @@ private slots:
             QTest::mouseClick(measure, Qt::LeftButton);
             shownMinimum = rig.child<QProgressBar>("progressBar")->minimum();
             shownMaximum = rig.child<QProgressBar>("progressBar")->maximum();
+            QLabel *label = rig.child<QLabel>("label_error");
+            notice = label->text();
+            noticeShown = label->isVisible();
+            clipped = clippedTexts(rig.dialog.get());
+            if (!started)
+                saveScreenshot(rig.dialog.get(), QStringLiteral("matching-duration-%1").arg(QTest::currentDataTag()));
         });
         QCOMPARE(rig.sim.commands().contains("milvor2 get probekit measurement_duration b01"), true);
         QCOMPARE(rig.starts(), started ? 1 : 0);
@@ -277,6 +270,83 @@ private slots:
         QCOMPARE(rig.events.texts().contains(refused), !started);
         if (!started)
             QVERIFY(!rig.sim.commands().contains("milvor2 get probekit measurement_tip_tolerance b01"));
+        QCOMPARE(noticeShown, !started);
+        QCOMPARE(notice, started ? QString() : QStringLiteral("<b><font color=red>Measurement duration out of range!</font></b>"));
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+    }
+
+    // A duration shorter than the bar's hundredth still has a bar that fills
+    // and ends (a range of 0 is an endless busy bar), and gives its point.
+    void tinyDurationEnds()
+    {
+        tst_matchingdialog::Rig rig;
+        QVERIFY(rig.start({tst_matchingdialog::stillTool()}));
+        rig.sim.setParameter("probekit measurement_duration b01", "0.001");
+        int maximum = -1, value = -1, rows = -1;
+        rig.run([&] {
+            QPushButton *measure = rig.child<QPushButton>("w_measureButton");
+            QTRY_VERIFY_WITH_TIMEOUT(measure->isEnabled(), 5000);
+            QTest::mouseClick(measure, Qt::LeftButton);
+            QTableWidget *measured = rig.child<QTableWidget>("tableWidget_measuredPoints");
+            QTRY_COMPARE_WITH_TIMEOUT(measured->rowCount(), 1, 5000);
+            rows = measured->rowCount();
+            QProgressBar *bar = rig.child<QProgressBar>("progressBar");
+            QTRY_COMPARE_WITH_TIMEOUT(bar->value(), 0, 5000);
+            maximum = bar->maximum();
+            value = bar->value();
+        });
+        QCOMPARE(rig.starts(), 1);
+        QCOMPARE(rows, 1);
+        QCOMPARE(maximum, 1);
+        QCOMPARE(value, 0);
+    }
+
+    // The refusal is forgotten once it no longer applies: at the next
+    // measurement the controller's duration allows, or at the next opening.
+    void durationNoticeIsForgotten_data()
+    {
+        QTest::addColumn<bool>("reopen");
+        QTest::newRow("next measurement") << false;
+        QTest::newRow("next opening") << true;
+    }
+
+    void durationNoticeIsForgotten()
+    {
+        QFETCH(bool, reopen);
+        tst_matchingdialog::Rig rig;
+        QVERIFY(rig.start({tst_matchingdialog::stillTool()}));
+        rig.sim.setParameter("probekit measurement_duration b01", "nan");
+        QString refused = "<unread>", afterwards = "<unread>";
+        bool shownAfterwards = true;
+        int rows = -1;
+        const auto press = [&] {
+            QPushButton *measure = rig.child<QPushButton>("w_measureButton");
+            QTRY_VERIFY_WITH_TIMEOUT(measure->isEnabled(), 5000);
+            QTest::mouseClick(measure, Qt::LeftButton);
+        };
+        rig.run([&] {
+            press();
+            refused = rig.child<QLabel>("label_error")->text();
+            rig.sim.setParameter("probekit measurement_duration b01", "0.2");
+            if (!reopen) {
+                press();
+                QTRY_COMPARE_WITH_TIMEOUT(rig.child<QTableWidget>("tableWidget_measuredPoints")->rowCount(), 1, 5000);
+                rows = 1;
+                afterwards = rig.child<QLabel>("label_error")->text();
+                shownAfterwards = rig.child<QLabel>("label_error")->isVisible();
+            }
+        });
+        if (reopen)
+            rig.run([&] {
+                afterwards = rig.child<QLabel>("label_error")->text();
+                shownAfterwards = rig.child<QLabel>("label_error")->isVisible();
+            });
+        QCOMPARE(refused, QStringLiteral("<b><font color=red>Measurement duration out of range!</font></b>"));
+        QCOMPARE(afterwards, QString());
+        QVERIFY(!shownAfterwards);
+        QCOMPARE(rig.starts(), reopen ? 0 : 1);
+        if (!reopen)
+            QCOMPARE(rows, 1);
     }
 
     void noToolAvailable()

@@ -4,6 +4,7 @@
 #include "abcmatchingdialog.h"
 #include "modalanswerer.h"
 #include "testmain.h"
+#include "textfit.h"
 #include "trianglepoints.h"
 
 #include <QCheckBox>
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QHeaderView>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -178,6 +181,52 @@ private slots:
             QVERIFY(std::fabs(mapped.y - TrianglePoints::target[i][1]) < 0.01);
             QVERIFY(std::fabs(mapped.z - TrianglePoints::target[i][2]) < 0.01);
         }
+    }
+
+    // Both point lists filled until they scroll: the three columns share
+    // what the table shows beside its row numbers and scroll bar, so no
+    // column is pressed under the header's least width and the list never
+    // scrolls sideways; their titles and numbers stay whole.
+    void scrollingListsShowTheirColumnsWhole_data()
+    {
+        QTest::addColumn<int>("widen");
+        QTest::newRow("as opened") << 0;
+        QTest::newRow("widened") << 300;
+    }
+    void scrollingListsShowTheirColumnsWhole()
+    {
+        QFETCH(int, widen);
+        AbcMatchingDialog dialog(nullptr, nullptr, nullptr);
+        QByteArray file;
+        for (int i = 1; i <= 30; ++i)
+            file += QByteArray::number(i) + " -1234.56 -2345.67 -3456.78\n";
+        const QString path = tst_matchingtables::writeFile("many.txt", file);
+        QStringList clipped, faults;
+        tst_matchingtables::runDialog(dialog, [&] {
+            if (widen)
+                dialog.resize(dialog.width() + widen, dialog.height());
+            QVERIFY(dialog.loadFile(path));
+            for (int i = 0; i < 30; ++i)
+                QMetaObject::invokeMethod(&dialog, "addMeasuredPoint", Q_ARG(double, -1234.56), Q_ARG(double, -2345.67),
+                                          Q_ARG(double, -3456.78));
+            clipped = clippedTexts(&dialog);
+            for (const char *name : {"tableWidget_referencePoints", "tableWidget_measuredPoints"}) {
+                QTableWidget *t = dialog.findChild<QTableWidget *>(name);
+                if (!t->verticalScrollBar()->isVisible())
+                    faults << QStringLiteral("%1 does not scroll").arg(name);
+                if (t->horizontalScrollBar()->isVisible()
+                    || t->horizontalHeader()->length() > t->viewport()->width())
+                    faults << QStringLiteral("%1 scrolls sideways").arg(name);
+                if (t->columnWidth(2) < t->columnWidth(0))
+                    faults << QStringLiteral("%1: last column %2 wide, the first %3")
+                                  .arg(name)
+                                  .arg(t->columnWidth(2))
+                                  .arg(t->columnWidth(0));
+            }
+            saveScreenshot(&dialog, QStringLiteral("matching-scrolling-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+        });
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
     }
 };
 
