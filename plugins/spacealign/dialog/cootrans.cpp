@@ -314,7 +314,17 @@ void CooTrans::commitToRecord()
 
 bool CooTrans::isUnchanged() const
 {
-    return recordMatchesFields(*record, fields());
+    return !base.offsetOrAnglesEdited(fields());
+}
+
+RoomWrites CooTrans::pendingWrites() const
+{
+    return base.writes(fields());
+}
+
+void CooTrans::takeWritten(const RoomWrites &writes)
+{
+    base.written(writes, fields());
 }
 
 void CooTrans::showRecord()
@@ -347,7 +357,7 @@ void CooTrans::reloadView()
     resetView();
 }
 
-void CooTrans::loadFromRecord()
+void CooTrans::loadFromRecord(const RoomReplies &replies)
 {
     if (canvas->isRoomLoaded())
         canvas->resetRoom();
@@ -366,6 +376,7 @@ void CooTrans::loadFromRecord()
     if (io && io->getDouble(&scaling, "tracking extra_scaling") == 0)
         doubleSpinBox_scalingFactor->setValue(scaling);
     updateScalingRange();
+    base.load(replies, fields());
 }
 
 void CooTrans::updateScalingRange()
@@ -603,15 +614,11 @@ void CooTrans::restoreExtraTransform()
     if (isIdentityTransform(savedTransform) || !dialog->protocolAtLeast(0, 16) || !io)
         return;
     dialog->stopMeasurement();
-    const double *r = savedTransform.rotation;
-    if (io->setParameter("tracking extra_rotation %.8f %.8f %.8f %.8f %.8f %.8f %.8f %.8f %.8f", r[0], r[1], r[2],
-                         r[3], r[4], r[5], r[6], r[7], r[8])
-        != 0)
+    if (io->setParameter("%s", rotationParameter(savedTransform.rotation).constData()) != 0)
         dialog->message("Error: Unable to set extra rotation");
-    const double *t = savedTransform.translation;
-    if (io->setParameter("tracking extra_translation %.3f %.3f %.3f", t[0], t[1], t[2]) != 0)
+    if (io->setParameter("%s", translationParameter(savedTransform.translation).constData()) != 0)
         dialog->message("Error: Unable to set extra translation");
-    if (io->setParameter("tracking extra_scaling %.5f", savedTransform.scaling) != 0)
+    if (io->setParameter("%s", scalingParameter(savedTransform.scaling).constData()) != 0)
         dialog->message("Error: Unable to set extra scaling");
     dialog->startMeasurement();
 }
