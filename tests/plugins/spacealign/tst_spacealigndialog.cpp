@@ -16,6 +16,7 @@
 #include "simtracking.h"
 #include "spacealigndlg2g.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -414,6 +415,36 @@ private slots:
         QCOMPARE(rig.c.sim.parameter("tracking extra_rotation"), rotationBefore);
         QCOMPARE(rig.c.sim.parameter("tracking extra_scaling"), scalingBefore);
         QCOMPARE(answerer.seenTexts(), QStringList());
+    }
+
+    // At its minimum size the Fine tab shows its boxes, buttons and labels
+    // whole (the text-fit checks do not look at the height of boxes and
+    // buttons).
+    void fineTabAtMinimumSize()
+    {
+        tst_spacealigndialog::Rig rig;
+        QVERIFY(rig.start());
+        QStringList clipped;
+        QSize size;
+        rig.run([&] {
+            rig.find<QTabWidget>("tabWidget")->setCurrentIndex(1);
+            rig.d->resize(rig.d->minimumSize());
+            QTRY_COMPARE(rig.d->size(), rig.d->minimumSize());
+            size = rig.d->size();
+            clipped = clippedTexts(rig.d.get());
+            // Boxes and buttons lower than their smallest size cut their
+            // text at the bottom.
+            for (QWidget *w : rig.d->fineTab()->findChildren<QWidget *>())
+                if ((qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QPushButton *>(w)) && w->isVisible()
+                    && w->height() < w->minimumSizeHint().height())
+                    clipped << QStringLiteral("%1: %2 high, needs %3")
+                                   .arg(w->objectName())
+                                   .arg(w->height())
+                                   .arg(w->minimumSizeHint().height());
+            saveScreenshot(rig.d.get(), "spacealign-fine-minimum");
+        });
+        QCOMPARE(size, QSize(1000, 700));
+        QCOMPARE(clipped.join('\n'), QString());
     }
 
     void keysAndDataRouting()
