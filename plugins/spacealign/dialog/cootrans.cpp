@@ -50,6 +50,16 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text, cons
     return b;
 }
 
+// A group's title with its button at the right.
+QHBoxLayout *titleRow(QLabel *title, QPushButton *button)
+{
+    QHBoxLayout *row = new QHBoxLayout;
+    row->addWidget(title);
+    row->addStretch();
+    row->addWidget(button);
+    return row;
+}
+
 QFrame *horizontalLine(QWidget *parent)
 {
     QFrame *line = new QFrame(parent);
@@ -116,8 +126,13 @@ void CooTrans::buildForm()
     frame->setObjectName(QStringLiteral("frame"));
     frame->setFixedWidth(300);
     QVBoxLayout *right = new QVBoxLayout(frame);
+    // The tab's own margins hold the column off the edges.
+    right->setContentsMargins(0, 0, 0, 0);
 
-    right->addWidget(label(frame, "label_7", tr("Zero point offset"), offsetHelp));
+    // Each group's reset button beside its title: at the dialog's minimum
+    // height a row of its own per group would squash the boxes.
+    right->addLayout(titleRow(label(frame, "label_7", tr("Zero point offset"), offsetHelp),
+                              button(frame, "btn_resetVector", tr("Reset vector"), tr("Reset x, y, z to 0.00"))));
     QGridLayout *offset = new QGridLayout;
     label_posX = label(frame, "label_posX", tr("x [mm]"), offsetHelp);
     label_posY = label(frame, "label_posY", tr("y [mm]"), offsetHelp);
@@ -131,11 +146,11 @@ void CooTrans::buildForm()
     offset->addWidget(doubleSpinBox_y, 1, 1);
     offset->addWidget(label_posZ, 2, 0);
     offset->addWidget(doubleSpinBox_z, 2, 1);
-    offset->addWidget(button(frame, "btn_resetVector", tr("Reset vector"), tr("Reset x, y, z to 0.00")), 3, 1);
     right->addLayout(offset);
     right->addWidget(horizontalLine(frame));
 
-    right->addWidget(label(frame, "label_rotation", tr("Rotation angles"), rotationHelp));
+    right->addLayout(titleRow(label(frame, "label_rotation", tr("Rotation angles"), rotationHelp),
+                              button(frame, "btn_resetAngles", tr("Reset angles"), tr("Reset rx, ry, rz to 0.00"))));
     QGridLayout *angles = new QGridLayout;
     label_rx = label(frame, "label_rx", tr("rx [deg]"), rotationHelp);
     label_ry = label(frame, "label_ry", tr("ry [deg]"), rotationHelp);
@@ -149,20 +164,18 @@ void CooTrans::buildForm()
     angles->addWidget(doubleSpinBox_ry, 1, 1);
     angles->addWidget(label_rz, 2, 0);
     angles->addWidget(doubleSpinBox_rz, 2, 1);
-    angles->addWidget(button(frame, "btn_resetAngles", tr("Reset angles"), tr("Reset rx, ry, rz to 0.00")), 3, 1);
     right->addLayout(angles);
     right->addWidget(horizontalLine(frame));
 
     label_scaling_2 = label(frame, "label_scaling_2", tr("Scaling (+/- 5%)"), tr("Scaling factor"));
-    right->addWidget(label_scaling_2);
+    right->addLayout(titleRow(label_scaling_2, button(frame, "btn_resetScaling", tr("Reset scaling"),
+                                                      tr("Reset scaling factor to 1.000"))));
     QGridLayout *scaling = new QGridLayout;
     scaling->addWidget(label(frame, "label_factor_2", tr("factor"), tr("Scaling factor")), 0, 0);
     doubleSpinBox_scalingFactor = spinBox(frame, "doubleSpinBox_scalingFactor", 0.95, 1.05, 4, tr("Scaling factor"));
     doubleSpinBox_scalingFactor->setSingleStep(0.001);
     doubleSpinBox_scalingFactor->setValue(1);
     scaling->addWidget(doubleSpinBox_scalingFactor, 0, 1);
-    scaling->addWidget(button(frame, "btn_resetScaling", tr("Reset scaling"), tr("Reset scaling factor to 1.000")), 1,
-                       1);
     right->addLayout(scaling);
     right->addWidget(horizontalLine(frame));
 
@@ -314,7 +327,17 @@ void CooTrans::commitToRecord()
 
 bool CooTrans::isUnchanged() const
 {
-    return recordMatchesFields(*record, fields());
+    return !base.offsetOrAnglesEdited(fields());
+}
+
+RoomWrites CooTrans::pendingWrites() const
+{
+    return base.writes(fields());
+}
+
+void CooTrans::takeWritten(const RoomWrites &writes)
+{
+    base.written(writes, fields());
 }
 
 void CooTrans::showRecord()
@@ -347,7 +370,7 @@ void CooTrans::reloadView()
     resetView();
 }
 
-void CooTrans::loadFromRecord()
+void CooTrans::loadFromRecord(const RoomReplies &replies)
 {
     if (canvas->isRoomLoaded())
         canvas->resetRoom();
@@ -366,6 +389,7 @@ void CooTrans::loadFromRecord()
     if (io && io->getDouble(&scaling, "tracking extra_scaling") == 0)
         doubleSpinBox_scalingFactor->setValue(scaling);
     updateScalingRange();
+    base.load(replies, fields());
 }
 
 void CooTrans::updateScalingRange()
@@ -603,15 +627,11 @@ void CooTrans::restoreExtraTransform()
     if (isIdentityTransform(savedTransform) || !dialog->protocolAtLeast(0, 16) || !io)
         return;
     dialog->stopMeasurement();
-    const double *r = savedTransform.rotation;
-    if (io->setParameter("tracking extra_rotation %.8f %.8f %.8f %.8f %.8f %.8f %.8f %.8f %.8f", r[0], r[1], r[2],
-                         r[3], r[4], r[5], r[6], r[7], r[8])
-        != 0)
+    if (io->setParameter("%s", rotationParameter(savedTransform.rotation).constData()) != 0)
         dialog->message("Error: Unable to set extra rotation");
-    const double *t = savedTransform.translation;
-    if (io->setParameter("tracking extra_translation %.3f %.3f %.3f", t[0], t[1], t[2]) != 0)
+    if (io->setParameter("%s", translationParameter(savedTransform.translation).constData()) != 0)
         dialog->message("Error: Unable to set extra translation");
-    if (io->setParameter("tracking extra_scaling %.5f", savedTransform.scaling) != 0)
+    if (io->setParameter("%s", scalingParameter(savedTransform.scaling).constData()) != 0)
         dialog->message("Error: Unable to set extra scaling");
     dialog->startMeasurement();
 }

@@ -35,8 +35,14 @@ public:
     ~CooTrans() override;
 
     void commitToRecord();
+    // No offset or angle edited since the last load or write.
     bool isUnchanged() const;
-    void loadFromRecord();
+    // replies: the controller's, which the record was read from.
+    void loadFromRecord(const RoomReplies &replies);
+    // The parameters the operator changed, to be sent; and those the
+    // controller acknowledged.
+    RoomWrites pendingWrites() const;
+    void takeWritten(const RoomWrites &writes);
     void clearAngleBases();
     void clearTranslationBases();
     void resetAll();
@@ -100,6 +106,7 @@ private:
     bool yzShown = false;
     bool xzShown = false;
     RoomTransformation savedTransform;
+    RoomAdjustmentBase base;
     double angleBases[3] = {0, 0, 0};
     double translationBases[3] = {0, 0, 0};
 

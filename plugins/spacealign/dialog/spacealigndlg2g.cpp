@@ -130,49 +130,46 @@ void SpacealignDlg2g::getFineAngles(double *rx, double *ry, double *rz) const
     fine->getAngles(rx, ry, rz);
 }
 
-bool SpacealignDlg2g::readExtraTransform(RoomTransformation &out)
+RoomReplies SpacealignDlg2g::readExtraTransform()
 {
+    RoomReplies replies;
     char value[IOManager::TextSize];
     if (io->getString(value, "tracking extra_rotation") == 0)
-        readRotationText(value, out.rotation);
-    else
-        readRotationText("", out.rotation);
+        replies.rotation = QByteArray(value);
     if (io->getString(value, "tracking extra_translation") == 0)
-        readTranslationText(value, out.translation);
-    else
-        readTranslationText("", out.translation);
-    double scaling = 1;
-    out.scaling = io->getDouble(&scaling, "tracking extra_scaling") == 0 ? scaling : 1;
-    return true;
+        replies.translation = QByteArray(value);
+    if (io->getString(value, "tracking extra_scaling") == 0)
+        replies.scaling = QByteArray(value);
+    return replies;
 }
 
-void SpacealignDlg2g::writeExtraTransform()
+RoomWrites SpacealignDlg2g::writeExtraTransform(const RoomWrites &writes)
 {
+    RoomWrites acknowledged;
     if (!protocolAtLeast(0, 16))
-        return;
-    const double *r = current.rotation;
-    if (io->setParameter("tracking extra_rotation %.8f %.8f %.8f %.8f %.8f %.8f %.8f %.8f %.8f", r[0], r[1], r[2],
-                         r[3], r[4], r[5], r[6], r[7], r[8])
-        != 0)
-        message("Error: Unable to set room adjustment rotation");
-    const double *t = current.translation;
-    if (io->setParameter("tracking extra_translation %.3f %.3f %.3f", t[0], t[1], t[2]) != 0)
-        message("Error: Unable to set room adjustment translation");
-    if (io->setParameter("tracking extra_scaling %.5f", current.scaling) != 0)
-        message("Error: Unable to set room adjustment scaling");
+        return acknowledged;
+    const struct
+    {
+        const QByteArray &parameter;
+        QByteArray &done;
+        const char *failure;
+    } parameters[] = {{writes.rotation, acknowledged.rotation, "Error: Unable to set room adjustment rotation"},
+                      {writes.translation, acknowledged.translation, "Error: Unable to set room adjustment translation"},
+                      {writes.scaling, acknowledged.scaling, "Error: Unable to set room adjustment scaling"}};
+    for (const auto &p : parameters) {
+        if (p.parameter.isEmpty())
+            continue;
+        if (io->setParameter("%s", p.parameter.constData()) == 0)
+            p.done = p.parameter;
+        else
+            message(p.failure);
+    }
+    return acknowledged;
 }
 
 bool SpacealignDlg2g::isExtraTransformChanged()
 {
-    RoomTransformation now;
-    readExtraTransform(now);
-    for (int i = 0; i < 9; ++i)
-        if (now.rotation[i] != saved.rotation[i])
-            return true;
-    for (int i = 0; i < 3; ++i)
-        if (now.translation[i] != saved.translation[i])
-            return true;
-    return now.scaling != saved.scaling;
+    return !undoWrites(opening, readExtraTransform()).isEmpty();
 }
 
 bool SpacealignDlg2g::isTrackingAvailable()
@@ -308,9 +305,10 @@ int SpacealignDlg2g::update_and_exec()
         btn_apply->setEnabled(false);
         fine->clearTranslationBases();
         fine->clearAngleBases();
-        readExtraTransform(current);
+        opening = readExtraTransform();
+        current = transformFromReplies(opening);
         saved = current;
-        fine->loadFromRecord();
+        fine->loadFromRecord(opening);
         coarse->loadCoarse();
     } else {
         setUsable(false);
@@ -338,7 +336,9 @@ void SpacealignDlg2g::on_btn_apply_clicked()
 {
     fine->commitToRecord();
     stopMeasurement();
-    writeExtraTransform();
+    // Only what the operator changed: a value the boxes cannot show as it
+    // is stays at the controller.
+    fine->takeWritten(writeExtraTransform(fine->pendingWrites()));
     updateCameraTable();
     btn_apply->setEnabled(false);
     if (!okInProgress)
@@ -362,9 +362,12 @@ void SpacealignDlg2g::on_btn_cancel_clicked()
                 != QMessageBox::Yes)
                 return;
         }
-        if (isExtraTransformChanged()) {
+        // Puts back, as the controller gave them, the parameters Apply
+        // changed during this opening.
+        const RoomWrites undo = undoWrites(opening, readExtraTransform());
+        if (!undo.isEmpty()) {
             current = saved;
-            writeExtraTransform();
+            writeExtraTransform(undo);
         }
     }
     stopMeasurement();

@@ -8,7 +8,7 @@
 // matching to the Fine tab while that tab is current.
 
 #include "requester.h"
-#include "roomtransformation.h"
+#include "roomconversions.h"
 
 #include <QDialog>
 #include <QIcon>
@@ -67,8 +67,9 @@ protected:
 
 private:
     void buildForm();
-    bool readExtraTransform(RoomTransformation &out);
-    void writeExtraTransform();
+    RoomReplies readExtraTransform();
+    // Returns the writes the controller acknowledged.
+    RoomWrites writeExtraTransform(const RoomWrites &writes);
     bool isExtraTransformChanged();
     bool isTrackingAvailable();
     bool hasValidRoom();
@@ -84,6 +85,8 @@ private:
     CooTrans *fine = nullptr;
     RoomTransformation current;
     RoomTransformation saved;
+    // The controller's replies at the opening, for Cancel's undo.
+    RoomReplies opening;
     QIcon lockIcon;
     bool opened = false;
     bool okInProgress = false;

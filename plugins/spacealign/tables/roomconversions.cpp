@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 #include <cmath>
 
@@ -77,20 +78,6 @@ FineFields recordToFields(const RoomTransformation &record)
     return f;
 }
 
-bool recordMatchesFields(const RoomTransformation &record, const FineFields &f)
-{
-    if (record.translation[0] != -f.x + 0.0 || record.translation[1] != -f.y + 0.0
-        || record.translation[2] != -f.z + 0.0)
-        return false;
-    double r[9];
-    anglesToMatrix(f.rx, f.ry, f.rz, r);
-    snapMatrix(r);
-    for (int i = 0; i < 9; ++i)
-        if (std::trunc(r[i] * 100000) != std::trunc(record.rotation[i] * 100000))
-            return false;
-    return true;
-}
-
 bool isIdentityTransform(const RoomTransformation &t)
 {
     const RoomTransformation identity;
@@ -135,6 +122,154 @@ bool readTranslationText(const char *text, double *translation)
         return true;
     translation[0] = translation[1] = translation[2] = 0;
     return false;
+}
+
+RoomTransformation transformFromReplies(const RoomReplies &replies)
+{
+    RoomTransformation t;
+    readRotationText(replies.rotation.value_or(QByteArray()).constData(), t.rotation);
+    readTranslationText(replies.translation.value_or(QByteArray()).constData(), t.translation);
+    double scaling = 1;
+    if (replies.scaling && readNumbers(replies.scaling->constData(), &scaling, 1))
+        t.scaling = scaling;
+    return t;
+}
+
+QByteArray rotationParameter(const double *r)
+{
+    return QString::asprintf("tracking extra_rotation %.8f %.8f %.8f %.8f %.8f %.8f %.8f %.8f %.8f", r[0], r[1], r[2],
+                             r[3], r[4], r[5], r[6], r[7], r[8])
+        .toLatin1();
+}
+
+QByteArray translationParameter(const double *t)
+{
+    return QString::asprintf("tracking extra_translation %.3f %.3f %.3f", t[0], t[1], t[2]).toLatin1();
+}
+
+QByteArray scalingParameter(double scaling)
+{
+    return QString::asprintf("tracking extra_scaling %.5f", scaling).toLatin1();
+}
+
+namespace {
+
+// The value texts of a written parameter text.
+QList<QByteArray> writtenValues(const QByteArray &parameter)
+{
+    return parameter.split(' ').mid(2);
+}
+
+}
+
+void RoomAdjustmentBase::load(const RoomReplies &replies, const FineFields &shownFields)
+{
+    translationTexts = replies.translation.value_or(QByteArray()).split(' ');
+    const FineFields read = recordToFields(transformFromReplies(replies));
+    angles[0] = read.rx;
+    angles[1] = read.ry;
+    angles[2] = read.rz;
+    shown = shownFields;
+}
+
+bool RoomAdjustmentBase::offsetOrAnglesEdited(const FineFields &now) const
+{
+    return now.x != shown.x || now.y != shown.y || now.z != shown.z || now.rx != shown.rx || now.ry != shown.ry
+           || now.rz != shown.rz;
+}
+
+RoomWrites RoomAdjustmentBase::writes(const FineFields &now) const
+{
+    RoomWrites w;
+    const double offset[3] = {now.x, now.y, now.z};
+    const double offsetShown[3] = {shown.x, shown.y, shown.z};
+    if (offset[0] != offsetShown[0] || offset[1] != offsetShown[1] || offset[2] != offsetShown[2]) {
+        w.translation = "tracking extra_translation";
+        for (int i = 0; i < 3; ++i) {
+            // A value the controller gave and the operator left goes back
+            // as its own text: far or unreadable values are not made into
+            // what the box could show.
+            const QByteArray kept = translationTexts.value(i);
+            if (offset[i] == offsetShown[i] && !kept.isEmpty())
+                w.translation += ' ' + kept;
+            else
+                w.translation += QString::asprintf(" %.3f", -offset[i] + 0.0).toLatin1();
+        }
+    }
+    const double turned[3] = {now.rx, now.ry, now.rz};
+    const double turnedShown[3] = {shown.rx, shown.ry, shown.rz};
+    if (turned[0] != turnedShown[0] || turned[1] != turnedShown[1] || turned[2] != turnedShown[2]) {
+        double a[3];
+        for (int i = 0; i < 3; ++i)
+            a[i] = turned[i] == turnedShown[i] ? angles[i] : turned[i];
+        double r[9];
+        anglesToMatrix(a[0], a[1], a[2], r);
+        snapMatrix(r);
+        w.rotation = rotationParameter(r);
+    }
+    if (now.scaling != shown.scaling)
+        w.scaling = scalingParameter(now.scaling);
+    return w;
+}
+
+void RoomAdjustmentBase::written(const RoomWrites &w, const FineFields &now)
+{
+    if (!w.translation.isEmpty()) {
+        translationTexts = writtenValues(w.translation);
+        shown.x = now.x;
+        shown.y = now.y;
+        shown.z = now.z;
+    }
+    if (!w.rotation.isEmpty()) {
+        const double turnedShown[3] = {shown.rx, shown.ry, shown.rz};
+        const double turned[3] = {now.rx, now.ry, now.rz};
+        for (int i = 0; i < 3; ++i)
+            if (turned[i] != turnedShown[i])
+                angles[i] = turned[i];
+        shown.rx = now.rx;
+        shown.ry = now.ry;
+        shown.rz = now.rz;
+    }
+    if (!w.scaling.isEmpty())
+        shown.scaling = now.scaling;
+}
+
+namespace {
+
+// Two replies of one parameter say the same: value by value, numbers
+// compared as numbers (the matching writes back in its own format), other
+// texts as texts.
+bool sameReply(const std::optional<QByteArray> &a, const std::optional<QByteArray> &b)
+{
+    if (!a || !b)
+        return !a && !b;
+    const QList<QByteArray> x = a->split(' '), y = b->split(' ');
+    if (x.size() != y.size())
+        return false;
+    for (int i = 0; i < x.size(); ++i) {
+        double u = 0, v = 0;
+        if (readNumbers(x.at(i).constData(), &u, 1) && readNumbers(y.at(i).constData(), &v, 1) ? u != v
+                                                                                                : x.at(i) != y.at(i))
+            return false;
+    }
+    return true;
+}
+
+}
+
+RoomWrites undoWrites(const RoomReplies &opening, const RoomReplies &now)
+{
+    const RoomTransformation fallback = transformFromReplies(opening);
+    RoomWrites w;
+    if (!sameReply(opening.rotation, now.rotation))
+        w.rotation = opening.rotation ? "tracking extra_rotation " + *opening.rotation
+                                      : rotationParameter(fallback.rotation);
+    if (!sameReply(opening.translation, now.translation))
+        w.translation = opening.translation ? "tracking extra_translation " + *opening.translation
+                                            : translationParameter(fallback.translation);
+    if (!sameReply(opening.scaling, now.scaling))
+        w.scaling = opening.scaling ? "tracking extra_scaling " + *opening.scaling : scalingParameter(fallback.scaling);
+    return w;
 }
 
 bool scalingNeedsWideRange(double scaling)

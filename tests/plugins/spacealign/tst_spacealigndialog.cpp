@@ -16,6 +16,7 @@
 #include "simtracking.h"
 #include "spacealigndlg2g.h"
 #include "testmain.h"
+#include "textfit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -222,7 +223,7 @@ private slots:
         const QStringList writes = {
             "milvor2 set tracking extra_rotation 1.00000000 0.00000000 0.00000000 0.00000000 0.00000000 -1.00000000 "
             "0.00000000 1.00000000 0.00000000",
-            "milvor2 set tracking extra_translation 12.500 0.000 0.000", "milvor2 set tracking extra_scaling 1.00000"};
+            "milvor2 set tracking extra_translation 12.500 0.000 0.000"}; // the scaling was not changed
         QStringList cameras = {"milvor2 get camera number_of_cameras"};
         for (int c = 1; c <= 4; ++c)
             cameras << QStringLiteral("milvor2 get tracking room c%1").arg(c, 2, 10, QLatin1Char('0'));
@@ -234,9 +235,11 @@ private slots:
         expectedCore.removeAll("milvor2 get status active");
         QCOMPARE(appliedCore, expectedCore + QStringList({"milvor2 tracking start"}));
         QCOMPARE(applied.first(), QStringLiteral("milvor2 get status active"));
+        // OK with nothing changed since Apply: stops, writes nothing.
         QStringList okCore = afterOk;
         okCore.removeAll("milvor2 get status active");
-        QCOMPARE(okCore, expectedCore);
+        QStringList okExpected = QStringList({"milvor2 tracking stop"}) + cameras;
+        QCOMPARE(okCore, okExpected);
         QCOMPARE(rig.c.sim.status(), QStringLiteral("none"));
     }
 
@@ -245,6 +248,7 @@ private slots:
         tst_spacealigndialog::Rig rig;
         QVERIFY(rig.start());
         rig.c.sim.setParameter("tracking extra_translation", "1.000 2.000 3.000");
+        const QString rotationAtOpening = rig.c.sim.parameter("tracking extra_rotation");
         QStringList boxes;
         QStringList restored;
         bool openAfterNo = false;
@@ -269,10 +273,9 @@ private slots:
         });
         QVERIFY(openAfterNo);
         QCOMPARE(boxes, QStringList({"Room Adjustment|Discard changes?", "Room Adjustment|Discard changes?"}));
-        QCOMPARE(restored, QStringList({QStringLiteral("milvor2 set tracking extra_rotation ")
-                                            + tst_spacealigndialog::IdentityRotation,
-                                        "milvor2 set tracking extra_translation 1.000 2.000 3.000",
-                                        "milvor2 set tracking extra_scaling 1.00000"}));
+        // Only what Apply changed goes back, as the controller had it.
+        QCOMPARE(restored, QStringList({"milvor2 set tracking extra_rotation " + rotationAtOpening}));
+        QCOMPARE(rig.c.sim.parameter("tracking extra_rotation"), rotationAtOpening);
         QCOMPARE(rig.c.sim.parameter("tracking extra_translation"), QStringLiteral("1.000 2.000 3.000"));
     }
 
@@ -345,6 +348,103 @@ private slots:
         QCOMPARE(minimum, label == "Scaling" ? 0.1 : 0.95);
         QCOMPARE(maximum, label == "Scaling" ? 2.0 : 1.05);
         QVERIFY(!applyEnabled); // filling the boxes is no edit
+    }
+
+    // Values the boxes cannot show as they are (far, unreadable, clipped)
+    // stay at the controller: an untouched OK sends nothing of the room
+    // adjustment, Cancel asks nothing, nor does the Coarse tab's Reset of
+    // angles already 0 change anything; an edit of one offset value sends
+    // the others as the controller has them.
+    void untouchedValuesStay_data()
+    {
+        QTest::addColumn<QString>("translation");
+        QTest::addColumn<QString>("rotation");
+        QTest::addColumn<QString>("scaling");
+        QTest::addColumn<QString>("afterEdit"); // the translation sent after y is set to 3
+        QTest::newRow("far offset") << "1e18 0 0" << "" << "" << "1e18 -3.000 0";
+        QTest::newRow("unreadable offset") << "nan 0 5" << "" << "" << "nan -3.000 5";
+        // rx -179.5 shows as the box's -179; a scaling of 5 as 2.
+        QTest::newRow("clipped angle and scaling")
+            << "0.000 0.000 0.000" << "1 0 0 0 -0.99996192 0.00872654 0 -0.00872654 -0.99996192" << "5"
+            << "0.000 -3.000 0.000";
+    }
+
+    void untouchedValuesStay()
+    {
+        QFETCH(QString, translation);
+        QFETCH(QString, rotation);
+        QFETCH(QString, scaling);
+        QFETCH(QString, afterEdit);
+        tst_spacealigndialog::Rig rig;
+        QVERIFY(rig.start());
+        rig.c.sim.setParameter("tracking extra_translation", translation);
+        if (!rotation.isEmpty())
+            rig.c.sim.setParameter("tracking extra_rotation", rotation);
+        if (!scaling.isEmpty())
+            rig.c.sim.setParameter("tracking extra_scaling", scaling);
+        const QString rotationBefore = rig.c.sim.parameter("tracking extra_rotation");
+        const QString scalingBefore = rig.c.sim.parameter("tracking extra_scaling");
+        ModalAnswerer answerer;
+        answerer.answerAlways("No");
+
+        int result = rig.run([&] {
+            QTest::keyClick(rig.d.get(), Qt::Key_F5);
+            QTest::keyClick(rig.d.get(), Qt::Key_F5);
+            QTest::mouseClick(rig.find<QPushButton>("pushButton_reset"), Qt::LeftButton);
+            QTest::mouseClick(rig.find<QPushButton>("btn_ok"), Qt::LeftButton);
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(rig.sets().join('\n'), QString());
+
+        bool closedByCancel = false;
+        rig.run([&] {
+            QTest::mouseClick(rig.find<QPushButton>("btn_cancel"), Qt::LeftButton);
+            closedByCancel = !rig.d->isVisible();
+        });
+        QVERIFY(closedByCancel);
+        QCOMPARE(answerer.seenTexts(), QStringList());
+        QCOMPARE(rig.sets(), QStringList());
+
+        rig.run([&] {
+            rig.find<QTabWidget>("tabWidget")->setCurrentIndex(1);
+            rig.box("doubleSpinBox_y")->setValue(3);
+            QTest::mouseClick(rig.find<QPushButton>("btn_ok"), Qt::LeftButton);
+        });
+        QCOMPARE(rig.sets(), QStringList({"milvor2 set tracking extra_translation " + afterEdit}));
+        QCOMPARE(rig.c.sim.parameter("tracking extra_translation"), afterEdit);
+        QCOMPARE(rig.c.sim.parameter("tracking extra_rotation"), rotationBefore);
+        QCOMPARE(rig.c.sim.parameter("tracking extra_scaling"), scalingBefore);
+        QCOMPARE(answerer.seenTexts(), QStringList());
+    }
+
+    // At its minimum size the Fine tab shows its boxes, buttons and labels
+    // whole (the text-fit checks do not look at the height of boxes and
+    // buttons).
+    void fineTabAtMinimumSize()
+    {
+        tst_spacealigndialog::Rig rig;
+        QVERIFY(rig.start());
+        QStringList clipped;
+        QSize size;
+        rig.run([&] {
+            rig.find<QTabWidget>("tabWidget")->setCurrentIndex(1);
+            rig.d->resize(rig.d->minimumSize());
+            QTRY_COMPARE(rig.d->size(), rig.d->minimumSize());
+            size = rig.d->size();
+            clipped = clippedTexts(rig.d.get());
+            // Boxes and buttons lower than their smallest size cut their
+            // text at the bottom.
+            for (QWidget *w : rig.d->fineTab()->findChildren<QWidget *>())
+                if ((qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QPushButton *>(w)) && w->isVisible()
+                    && w->height() < w->minimumSizeHint().height())
+                    clipped << QStringLiteral("%1: %2 high, needs %3")
+                                   .arg(w->objectName())
+                                   .arg(w->height())
+                                   .arg(w->minimumSizeHint().height());
+            saveScreenshot(rig.d.get(), "spacealign-fine-minimum");
+        });
+        QCOMPARE(size, QSize(1000, 700));
+        QCOMPARE(clipped.join('\n'), QString());
     }
 
     void keysAndDataRouting()

@@ -1,5 +1,6 @@
 // The coarse tab's quarter-turn tables checked against each other, and the
-// fine tab's conversions between angles and the room transformation.
+// fine tab's conversions between angles and the room transformation, and
+// what Apply and Cancel send of it.
 
 #include "axesorientation.h"
 #include "roomconversions.h"
@@ -156,19 +157,169 @@ private slots:
             QCOMPARE(QString::number(back.rx, 'f', 2), QString::number(f.rx, 'f', 2));
             QCOMPARE(QString::number(back.ry, 'f', 2), QString::number(f.ry, 'f', 2));
             QCOMPARE(QString::number(back.rz, 'f', 2), QString::number(f.rz, 'f', 2));
-            QVERIFY(recordMatchesFields(record, f));
         }
     }
 
-    void scalingIsNotCompared()
+    // Apply sends only what the operator changed (a box that differs from
+    // what it showed), and in a sent translation a value the operator left
+    // goes as the controller wrote it.
+    void onlyEditsAreSent_data()
     {
-        RoomTransformation record;
+        QTest::addColumn<QString>("translation"); // the controller's reply; "-": the query failed
+        QTest::addColumn<QString>("rotation");
+        QTest::addColumn<QString>("scaling");
+        QTest::addColumn<QString>("shown");       // x y z rx ry rz scaling, as the boxes showed them
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<QStringList>("sent");
+        const QString identity = "1 0 0 0 1 0 0 0 1";
+        QTest::newRow("far offset untouched") << "1e18 0 0" << identity << "1.0000" << "-1000000 0 0 0 0 0 1"
+                                              << "-1000000 0 0 0 0 0 1" << QStringList();
+        QTest::newRow("far offset, y edited") << "1e18 0 0" << identity << "1.0000" << "-1000000 0 0 0 0 0 1"
+                                              << "-1000000 3 0 0 0 0 1"
+                                              << QStringList({"tracking extra_translation 1e18 -3.000 0"});
+        QTest::newRow("far offset, x edited") << "1e18 0 0" << identity << "1.0000" << "-1000000 0 0 0 0 0 1"
+                                              << "-5 0 0 0 0 0 1"
+                                              << QStringList({"tracking extra_translation 5.000 0 0"});
+        QTest::newRow("unreadable offset untouched") << "nan 0 5" << identity << "1.0000" << "0 0 0 0 0 0 1"
+                                                     << "0 0 0 0 0 0 1" << QStringList();
+        QTest::newRow("unreadable offset, y edited") << "nan 0 5" << identity << "1.0000" << "0 0 0 0 0 0 1"
+                                                     << "0 3 0 0 0 0 1"
+                                                     << QStringList({"tracking extra_translation nan -3.000 5"});
+        QTest::newRow("offset not read, x edited") << "-" << identity << "1.0000" << "0 0 0 0 0 0 1"
+                                                   << "2 0 0 0 0 0 1"
+                                                   << QStringList({"tracking extra_translation -2.000 0.000 0.000"});
+        QTest::newRow("short reply, x edited") << "7" << identity << "1.0000" << "0 0 0 0 0 0 1" << "2 0 0 0 0 0 1"
+                                               << QStringList({"tracking extra_translation -2.000 0.000 0.000"});
+        // A scaling of 5 the box shows as 2: untouched, not sent, also
+        // when an angle is.
+        QTest::newRow("clipped scaling, rz edited")
+            << "0 0 0" << identity << "5" << "0 0 0 0 0 0 2" << "0 0 0 0 0 90 2"
+            << QStringList({"tracking extra_rotation 0.00000000 -1.00000000 0.00000000 1.00000000 0.00000000 "
+                            "0.00000000 0.00000000 0.00000000 1.00000000"});
+        QTest::newRow("scaling edited") << "0 0 0" << identity << "1.0000" << "0 0 0 0 0 0 1" << "0 0 0 0 0 0 1.02"
+                                        << QStringList({"tracking extra_scaling 1.02000"});
+        // rx -179.5 lies below the box's -179; rz edited: rx goes as the
+        // controller has it, not as the box clipped it.
+        double r[9];
+        anglesToMatrix(-179.5, 0, 0, r);
+        QStringList rotation;
+        for (double v : r)
+            rotation << QString::number(v, 'g', 17);
+        anglesToMatrix(-179.5, 0, 10, r);
+        QTest::newRow("clipped angle, rz edited")
+            << "0 0 0" << rotation.join(' ') << "1.0000" << "0 0 0 -179 0 0 1" << "0 0 0 -179 0 10 1"
+            << QStringList({QString::fromLatin1(rotationParameter(r))});
+        QTest::newRow("clipped angle untouched") << "0 0 0" << rotation.join(' ') << "1.0000" << "0 0 0 -179 0 0 1"
+                                                 << "0 0 0 -179 0 0 1" << QStringList();
+    }
+
+    void onlyEditsAreSent()
+    {
+        QFETCH(QString, translation);
+        QFETCH(QString, rotation);
+        QFETCH(QString, scaling);
+        QFETCH(QString, shown);
+        QFETCH(QString, now);
+        QFETCH(QStringList, sent);
+        const auto fieldsOf = [](const QString &text) {
+            const QStringList v = text.split(' ');
+            FineFields f;
+            f.x = v[0].toDouble();
+            f.y = v[1].toDouble();
+            f.z = v[2].toDouble();
+            f.rx = v[3].toDouble();
+            f.ry = v[4].toDouble();
+            f.rz = v[5].toDouble();
+            f.scaling = v[6].toDouble();
+            return f;
+        };
+        RoomReplies replies;
+        if (translation != "-")
+            replies.translation = translation.toLatin1();
+        replies.rotation = rotation.toLatin1();
+        replies.scaling = scaling.toLatin1();
+        RoomAdjustmentBase base;
+        base.load(replies, fieldsOf(shown));
+        const RoomWrites writes = base.writes(fieldsOf(now));
+        QStringList out;
+        for (const QByteArray &w : {writes.rotation, writes.translation, writes.scaling})
+            if (!w.isEmpty())
+                out << QString::fromLatin1(w);
+        QCOMPARE(out, sent);
+        // Scaling edits do not count for Cancel's question.
+        const FineFields a = fieldsOf(shown), b = fieldsOf(now);
+        const bool moved = a.x != b.x || a.y != b.y || a.z != b.z || a.rx != b.rx || a.ry != b.ry || a.rz != b.rz;
+        QCOMPARE(base.offsetOrAnglesEdited(b), moved);
+        // Once acknowledged, the same fields are no edit; a later edit of
+        // another value still leaves the kept one as the controller has it.
+        base.written(writes, b);
+        QVERIFY(base.writes(b).isEmpty());
+        QVERIFY(!base.offsetOrAnglesEdited(b));
+    }
+
+    void laterEditKeepsTheControllersValue()
+    {
+        RoomReplies replies;
+        replies.translation = QByteArray("nan 0 5");
+        RoomAdjustmentBase base;
         FineFields f;
-        fieldsToRecord(f, record);
-        f.scaling = 1.02;
-        QVERIFY(recordMatchesFields(record, f));
-        f.rx = 0.01;
-        QVERIFY(!recordMatchesFields(record, f));
+        base.load(replies, f);
+        f.y = 3;
+        RoomWrites w = base.writes(f);
+        QCOMPARE(w.translation, QByteArray("tracking extra_translation nan -3.000 5"));
+        base.written(w, f);
+        f.z = 1;
+        QCOMPARE(base.writes(f).translation, QByteArray("tracking extra_translation nan -3.000 -1.000"));
+        // A write the controller refused leaves the edit pending.
+        base.written(RoomWrites(), f);
+        QVERIFY(base.offsetOrAnglesEdited(f));
+    }
+
+    // Cancel puts back the parameters whose replies changed, as the
+    // controller wrote them at the opening; numbers are compared as numbers.
+    void undoPutsBackTheOpeningReplies_data()
+    {
+        QTest::addColumn<QString>("opening"); // rotation|translation|scaling; "-": the query failed
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<QStringList>("sent");
+        const QString identity = "1.000000 0.000000 0.000000 0.000000 1.000000 0.000000 0.000000 0.000000 1.000000";
+        QTest::newRow("nothing changed") << identity + "|nan 0 5|1.0000" << identity + "|nan 0 5|1.0000"
+                                         << QStringList();
+        QTest::newRow("written back in another format")
+            << identity + "|1.5 0 0|1.0000"
+            << "1.00000000 0.00000000 0.00000000 0.00000000 1.00000000 0.00000000 0.00000000 0.00000000 1.00000000"
+               "|1.500 0.000 0.000|1.00000"
+            << QStringList();
+        QTest::newRow("translation applied") << identity + "|nan 0 5|1.0000" << identity + "|nan -3.000 5|1.0000"
+                                             << QStringList({"tracking extra_translation nan 0 5"});
+        QTest::newRow("far translation applied") << identity + "|1e18 0 0|7" << identity + "|1e18 -3.000 0|7"
+                                                 << QStringList({"tracking extra_translation 1e18 0 0"});
+        QTest::newRow("rotation not read at the opening")
+            << "-|0 0 0|1.0000" << "0 -1 0 1 0 0 0 0 1|0 0 0|1.0000"
+            << QStringList({QString::fromLatin1("tracking extra_rotation ") + "1.00000000 0.00000000 0.00000000 "
+                            "0.00000000 1.00000000 0.00000000 0.00000000 0.00000000 1.00000000"});
+    }
+
+    void undoPutsBackTheOpeningReplies()
+    {
+        QFETCH(QString, opening);
+        QFETCH(QString, now);
+        QFETCH(QStringList, sent);
+        const auto repliesOf = [](const QString &text) {
+            const QStringList p = text.split('|');
+            RoomReplies r;
+            std::optional<QByteArray> *fields[] = {&r.rotation, &r.translation, &r.scaling};
+            for (int i = 0; i < 3; ++i)
+                if (p[i] != "-")
+                    *fields[i] = p[i].toLatin1();
+            return r;
+        };
+        const RoomWrites writes = undoWrites(repliesOf(opening), repliesOf(now));
+        QStringList out;
+        for (const QByteArray &w : {writes.rotation, writes.translation, writes.scaling})
+            if (!w.isEmpty())
+                out << QString::fromLatin1(w);
+        QCOMPARE(out, sent);
     }
 
     void identityValueByValue()
