@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <cctype>
 #include <cmath>
 
 void anglesToMatrix(double rx, double ry, double rz, double *r)
@@ -154,6 +155,37 @@ QByteArray scalingParameter(double scaling)
 
 namespace {
 
+// A value text of the controller's that may go back to it as it is: one
+// number (nan and inf included) and nothing else, so that a reply never
+// adds words or characters to a command.
+bool isNumberText(const QByteArray &text)
+{
+    if (text.isEmpty() || text.size() > 32)
+        return false;
+    for (const char c : text) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '+' && c != '-')
+            return false;
+    }
+    bool ok = false;
+    text.toDouble(&ok);
+    return ok;
+}
+
+// The reply as the parameter's value texts: exactly count numbers.
+bool isNumbersReply(const std::optional<QByteArray> &reply, int count)
+{
+    if (!reply)
+        return false;
+    const QList<QByteArray> values = reply->split(' ');
+    if (values.size() != count)
+        return false;
+    for (const QByteArray &value : values) {
+        if (!isNumberText(value))
+            return false;
+    }
+    return true;
+}
+
 // The value texts of a written parameter text.
 QList<QByteArray> writtenValues(const QByteArray &parameter)
 {
@@ -190,7 +222,7 @@ RoomWrites RoomAdjustmentBase::writes(const FineFields &now) const
             // as its own text: far or unreadable values are not made into
             // what the box could show.
             const QByteArray kept = translationTexts.value(i);
-            if (offset[i] == offsetShown[i] && !kept.isEmpty())
+            if (offset[i] == offsetShown[i] && isNumberText(kept))
                 w.translation += ' ' + kept;
             else
                 w.translation += QString::asprintf(" %.3f", -offset[i] + 0.0).toLatin1();
@@ -262,13 +294,14 @@ RoomWrites undoWrites(const RoomReplies &opening, const RoomReplies &now)
     const RoomTransformation fallback = transformFromReplies(opening);
     RoomWrites w;
     if (!sameReply(opening.rotation, now.rotation))
-        w.rotation = opening.rotation ? "tracking extra_rotation " + *opening.rotation
-                                      : rotationParameter(fallback.rotation);
+        w.rotation = isNumbersReply(opening.rotation, 9) ? "tracking extra_rotation " + *opening.rotation
+                                                         : rotationParameter(fallback.rotation);
     if (!sameReply(opening.translation, now.translation))
-        w.translation = opening.translation ? "tracking extra_translation " + *opening.translation
-                                            : translationParameter(fallback.translation);
+        w.translation = isNumbersReply(opening.translation, 3) ? "tracking extra_translation " + *opening.translation
+                                                               : translationParameter(fallback.translation);
     if (!sameReply(opening.scaling, now.scaling))
-        w.scaling = opening.scaling ? "tracking extra_scaling " + *opening.scaling : scalingParameter(fallback.scaling);
+        w.scaling = isNumbersReply(opening.scaling, 1) ? "tracking extra_scaling " + *opening.scaling
+                                                       : scalingParameter(fallback.scaling);
     return w;
 }
 

@@ -188,6 +188,11 @@ private slots:
         QTest::newRow("offset not read, x edited") << "-" << identity << "1.0000" << "0 0 0 0 0 0 1"
                                                    << "2 0 0 0 0 0 1"
                                                    << QStringList({"tracking extra_translation -2.000 0.000 0.000"});
+        // Only a number goes back as the controller wrote it: nothing of a
+        // reply becomes words of a command.
+        QTest::newRow("not a number, y edited") << "5;x 0 0" << identity << "1.0000" << "0 0 0 0 0 0 1"
+                                                << "0 3 0 0 0 0 1"
+                                                << QStringList({"tracking extra_translation 0.000 -3.000 0"});
         QTest::newRow("short reply, x edited") << "7" << identity << "1.0000" << "0 0 0 0 0 0 1" << "2 0 0 0 0 0 1"
                                                << QStringList({"tracking extra_translation -2.000 0.000 0.000"});
         // A scaling of 5 the box shows as 2: untouched, not sent, also
@@ -294,6 +299,9 @@ private slots:
                                              << QStringList({"tracking extra_translation nan 0 5"});
         QTest::newRow("far translation applied") << identity + "|1e18 0 0|7" << identity + "|1e18 -3.000 0|7"
                                                  << QStringList({"tracking extra_translation 1e18 0 0"});
+        QTest::newRow("more values than the parameter has")
+            << identity + "|1 2 3 set x|1.0000" << identity + "|0 0 0|1.0000"
+            << QStringList({"tracking extra_translation 1.000 2.000 3.000"});
         QTest::newRow("rotation not read at the opening")
             << "-|0 0 0|1.0000" << "0 -1 0 1 0 0 0 0 1|0 0 0|1.0000"
             << QStringList({QString::fromLatin1("tracking extra_rotation ") + "1.00000000 0.00000000 0.00000000 "
