@@ -1,7 +1,9 @@
 #include "preferencefile.h"
 
 #include <QDomDocument>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QXmlStreamReader>
 
 namespace PreferenceFile {
@@ -75,6 +77,24 @@ Result readWithinLimits(const QString &path, QByteArray *content)
         return result;
     }
     return checkLimits(*content);
+}
+
+QString keepAside(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() == 0)
+        return QString();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss"));
+    const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1String("-unreadable-") + stamp;
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    // Two refusals in one second each keep their own file.
+    for (int n = 1; n <= 100; ++n) {
+        const QString kept = stem + (n == 1 ? QString() : QLatin1Char('-') + QString::number(n)) + suffix;
+        if (QFileInfo::exists(kept))
+            continue;
+        return QFile::rename(path, kept) ? kept : QString();
+    }
+    return QString();
 }
 
 Result read(const QString &path, QDomDocument *doc)

@@ -51,6 +51,15 @@ Result checkLimits(const QByteArray &content);
 // checkLimits().
 Result readWithinLimits(const QString &path, QByteArray *content);
 
+// A preference file that was refused (but read as far as it exists: not an
+// empty one) is renamed to "<name>-unreadable-<yyyy-MM-dd_hh-mm-ss>.<suffix>"
+// beside it before anything is written: the program's writes would replace
+// it with built-in values, and the writer keeps a single backup, which the
+// next write replaces. Returns the new path, or an empty text when the file
+// stays where it is (none, empty, not a regular file, or it cannot be
+// renamed).
+QString keepAside(const QString &path);
+
 } // namespace PreferenceFile
 
 #endif

@@ -73,29 +73,6 @@ void readChild(Preferences &prefs, const QString &parent, const QString &child, 
     }
 }
 
-// A per-user file that was refused goes aside under a name of its own before
-// anything is written: the writer keeps a single backup, which the second
-// write of a session would replace, and the operator's settings would be
-// gone. Returns the new name, or an empty text when the file stays where it
-// is (nothing in it, no regular file, or it cannot be renamed).
-QString keepRefusedFile(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() == 0)
-        return QString();
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss"));
-    const QString stem = info.absolutePath() + "/" + info.completeBaseName() + "-unreadable-" + stamp;
-    const QString suffix = info.suffix().isEmpty() ? QString() : "." + info.suffix();
-    // Two refused starts in one second each keep their own file.
-    for (int n = 1; n <= 100; ++n) {
-        const QString kept = stem + (n == 1 ? QString() : "-" + QString::number(n)) + suffix;
-        if (QFileInfo::exists(kept))
-            continue;
-        return QFile::rename(path, kept) ? kept : QString();
-    }
-    return QString();
-}
-
 } // namespace
 
 QString elementText(const QDomElement &element)
@@ -123,12 +100,13 @@ bool readPreferences(Preferences &prefs, const QString &userFile, const QString 
                  QCoreApplication::translate("MainWindow", "Files not found :\n %1\n\nUsing built-in values.").arg(path));
     }
 
-    // Every refusal ends here: the user's own file is kept aside first (the
+    // Every refusal ends here: the user's own file is kept aside first, as
+    // the writes of this session would replace it with built-in values (the
     // program never writes the default file), and the warning says where.
     const auto refuse = [&](const QString &text) {
         QString shown = text;
         if (path == userFile && QFileInfo(path).isFile() && QFileInfo(path).size() > 0) {
-            const QString kept = keepRefusedFile(path);
+            const QString kept = PreferenceFile::keepAside(path);
             if (!kept.isEmpty()) {
                 shown += QCoreApplication::translate("MainWindow", "\nThe file was kept as %1.").arg(kept);
             } else {
