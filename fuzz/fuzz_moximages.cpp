@@ -47,6 +47,9 @@ void readCameraImage(const QString &path)
             CameraSectionReader section(file);
             if (section.readHeader() != 0)
                 break;
+            // An image said to hold no block has none.
+            if (section.blockCount > 0 && !header.carriesBlocks())
+                std::abort();
             quint32 b = 0;
             for (; b < section.blockCount; ++b) {
                 int length = -1;

@@ -179,7 +179,13 @@ int MoxWizardPage::updateCamera(MoxDisplay *row)
     if (!cameraImageFits(image, row->fromVersion, row->cameraHasSuffix))
         return 0;
     showStep(QStringLiteral("Updating camera c%1").arg(row->cameraIndex + 1, 2, 10, QLatin1Char('0')), QString());
-    const int result = transferCameraImage(row->cameraIndex, image->filePath());
+    quint64 sent = 0;
+    const int result = transferCameraImage(row->cameraIndex, image->filePath(), &sent);
+    if (result == 0 && sent == 0) {
+        // The file held no block when its turn came: the camera is as it was.
+        showProgress(QStringLiteral("update not successful ") + image->filePath(), 1, QString());
+        return 0;
+    }
     if (result == 0) {
         ++cameraImagesDone;
         showProgress(QStringLiteral("Update of cameras successful"), 100, QString());
@@ -189,7 +195,7 @@ int MoxWizardPage::updateCamera(MoxDisplay *row)
     return result;
 }
 
-int MoxWizardPage::transferCameraImage(int cameraIndex, const QString &filePath)
+int MoxWizardPage::transferCameraImage(int cameraIndex, const QString &filePath, quint64 *blocksSent)
 {
     std::FILE *file = openImageFile(filePath);
     if (!file) {
@@ -206,7 +212,7 @@ int MoxWizardPage::transferCameraImage(int cameraIndex, const QString &filePath)
         return header;
     }
     for (quint32 s = 0; s < reader.sectionCount; ++s) {
-        const int result = transferCameraSection(file, cameraIndex);
+        const int result = transferCameraSection(file, cameraIndex, blocksSent);
         if (result != 0) {
             std::fclose(file);
             showProgress(QStringLiteral("update not successful ") + filePath, 1, QString());
@@ -217,7 +223,7 @@ int MoxWizardPage::transferCameraImage(int cameraIndex, const QString &filePath)
     return 0;
 }
 
-int MoxWizardPage::transferCameraSection(std::FILE *file, int cameraIndex)
+int MoxWizardPage::transferCameraSection(std::FILE *file, int cameraIndex, quint64 *blocksSent)
 {
     const QString cannotRead = QStringLiteral("cannot read file");
     CameraSectionReader reader(file);
@@ -268,6 +274,8 @@ int MoxWizardPage::transferCameraSection(std::FILE *file, int cameraIndex)
                 return fail(-300, QStringLiteral("camera update failed"));
             return fail(-333, QStringLiteral("update failed"));
         }
+        if (blocksSent)
+            ++*blocksSent;
     }
     remainingTimer->stop();
     return 0;

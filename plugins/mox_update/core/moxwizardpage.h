@@ -51,16 +51,18 @@ public:
     int updateCamera(MoxDisplay *row);
 
     int transferSection(MoxData *image, int sectionIndex, int runIndex);
-    int transferCameraImage(int cameraIndex, const QString &filePath);
-    int transferCameraSection(std::FILE *file, int cameraIndex);
+    // blocksSent, when given, counts up for every block the controller
+    // acknowledged.
+    int transferCameraImage(int cameraIndex, const QString &filePath, quint64 *blocksSent = nullptr);
+    int transferCameraSection(std::FILE *file, int cameraIndex, quint64 *blocksSent = nullptr);
 
     // "Estimated remaining time: [M min ]S s", empty for 0 and below.
     static QString remainingTimeText(int seconds);
 
     int totalSections = 0;
     int sectionsDone = 0;
-    // Camera images sent whole and acknowledged in the run; updateCamera
-    // counts it up.
+    // Camera images sent whole, with at least one block, and acknowledged in
+    // the run; updateCamera counts it up.
     int cameraImagesDone = 0;
     int remainingSeconds = 0;
     int progressPercent = 0;

@@ -34,7 +34,7 @@ QString queryString(IOManager *io, const QString &fallback, const char *format, 
 
 bool cameraImageFits(const CamUpdateData *image, const VersionTriple &version, bool versionHasSuffix)
 {
-    if (!image || version < image->fromVersion())
+    if (!image || !image->carriesBlocks() || version < image->fromVersion())
         return false;
     return version < image->installedVersion() || (versionHasSuffix && version == image->installedVersion());
 }

@@ -26,7 +26,8 @@ inline bool versionAtMost(const VersionTriple &a, const VersionTriple &b)
 // Whether a camera at version takes the camera image: the image starts at or
 // below that version and installs a newer one, or, for a camera whose
 // version word carries a suffix, the same version number. An image never
-// takes a camera back to an older version.
+// takes a camera back to an older version, and one without a block to send
+// is no update at all.
 bool cameraImageFits(const CamUpdateData *image, const VersionTriple &version, bool versionHasSuffix);
 
 // The program folder: QCoreApplication::applicationDirPath(), unless a test

@@ -182,6 +182,7 @@ int MoxData::readHeader()
 CamUpdateData::CamUpdateData(const QString &path, QObject *parent) : QObject(parent), m_filePath(path)
 {
     readHeader();
+    m_carriesBlocks = !cameraImageIsEmpty(path);
 }
 
 int CamUpdateData::readHeader()
@@ -374,6 +375,26 @@ int CameraSectionReader::readBlock(char *buffer, int *length)
         return -108;
     *length = int(size);
     return 0;
+}
+
+bool cameraImageIsEmpty(const QString &path)
+{
+    std::FILE *file = openImageFile(path);
+    if (!file)
+        return false;
+    bool empty = false;
+    CameraImageReader image(file);
+    if (image.readHeader() == 0) {
+        // Sections of no blocks lie back to back: each header follows the
+        // one before.
+        empty = true;
+        for (quint32 s = 0; s < image.sectionCount && empty; ++s) {
+            CameraSectionReader section(file);
+            empty = section.readHeader() == 0 && section.blockCount == 0;
+        }
+    }
+    std::fclose(file);
+    return empty;
 }
 
 #include "moc_moximagefiles.cpp"

@@ -104,6 +104,10 @@ public:
     QStringList modelIds() const { return m_modelIds; }
     VersionTriple fromVersion() const { return m_fromVersion; }
     VersionTriple installedVersion() const { return m_installedVersion; }
+    // False for an image that reads whole and holds no block (no sections,
+    // or sections of no blocks only): it updates nothing. A damaged image
+    // counts as carrying blocks, so that its transfer reports the damage.
+    bool carriesBlocks() const { return m_carriesBlocks; }
     // 0, -1 the file does not open, below -1 a short read or a wrong magic.
     int readHeader();
 
@@ -112,6 +116,7 @@ private:
     QStringList m_modelIds;
     VersionTriple m_fromVersion;
     VersionTriple m_installedVersion;
+    bool m_carriesBlocks = true;
 };
 
 // The version suffix of an image file name: "-beta2" of
@@ -181,5 +186,10 @@ private:
 
 // Opens a path for reading in binary mode; null when it does not open.
 std::FILE *openImageFile(const QString &path);
+
+// Whether the camera image at path reads whole up to its first block and
+// holds none: its header and table, then every section's header with a
+// block count of 0. False when the file does not open or a read fails.
+bool cameraImageIsEmpty(const QString &path);
 
 #endif

@@ -12,17 +12,22 @@
 #include "updateinventory.h"
 #include "updatepages.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextStream>
+#include <QTimer>
 
 namespace {
 
 const VersionTriple HardwareQueryProtocol(0, 17, -1);
+
+// How often the start-up opening looks again while another modal box is
+// open: seldom enough to cost nothing while a box stays open for long.
+const int ModalBoxPollMs = 250;
 
 QPushButton *wizardButton(const QString &text, const QString &help, bool autoDefault)
 {
@@ -185,8 +190,16 @@ void MoxUpdateWizard::onNextOrBackClicked(int id)
 
 void MoxUpdateWizard::onTimer()
 {
-    if (!checkForOldFrontendOrBackend)
+    if (!checkForOldFrontendOrBackend || isVisible())
         return;
+    // A box of the program that is open now (a start-up warning) would lose
+    // its input to the assistant's modal loop until the assistant closes:
+    // the assistant opens only once no modal box is left, so that each is
+    // answered in turn.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(ModalBoxPollMs, this, &MoxUpdateWizard::onTimer);
+        return;
+    }
     setStartId(0);
     finishShown = false;
     restart();

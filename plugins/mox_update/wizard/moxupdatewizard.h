@@ -52,6 +52,8 @@ public slots:
     void onCloseWizard();
     void onCloseApplication();
     void onNextOrBackClicked(int id);
+    // Start-up: opens the assistant at the intro page, as soon as no other
+    // modal box is open.
     void onTimer();
     void on_timer_show_new_feature();
     void onSendCheckForOldFrontendOrBackend(bool check);

@@ -141,8 +141,10 @@ void IntroPage::showEvent(QShowEvent *event)
                     tableWidget->item(i, c)->setForeground(QBrush(Qt::blue));
             }
         }
-        tableWidget->setColumnHidden(6, inventory->controllers().size() <= 1);
     }
+    // Also over an empty table: the column widths leave no room for a
+    // cascade column on a single controller.
+    tableWidget->setColumnHidden(6, inventory->controllers().size() <= 1);
 
     lbl_lastUpdateFailed->hide();
     const bool current = inventory->isUpToDate(true) && inventory->camerasUpToDate();

@@ -278,6 +278,7 @@ private slots:
         QCOMPARE(sections.at(0).bytes, QByteArray("abcd"));
         QCOMPARE(sections.at(1).bytes, MoxFixture::sectionBytes(f.imagePath(), 1));
         QCOMPARE(f.sim.parameter("camera version c02"), QString("v3.2.0"));
+        QCOMPARE(page.cameraImagesDone, 1);
         QCOMPARE(f.io->preparations.size(), 2);
         QVERIFY(!f.io->preparations.at(0).asynchronous && !f.io->preparations.at(0).quiet);
         QCOMPARE(f.io->preparations.at(0).timeoutMs, 45000);
@@ -287,6 +288,32 @@ private slots:
         f.inventory()->rows().first()->selected = false;
         QCOMPARE(page.updateCamera(f.inventory()->rows().first()), 0);
         QVERIFY(f.sim.commands().isEmpty());
+    }
+
+    // A camera image that holds no block when its turn comes sends nothing
+    // and updates no camera: no success, and the run does not count it.
+    void cameraImageWithoutBlocks_data()
+    {
+        QTest::addColumn<QString>("sections");
+        QTest::newRow("no sections") << "";
+        QTest::newRow("a section of no blocks") << R"({"blocks": []})";
+        QTest::newRow("two sections of no blocks") << R"({"blocks": []}, {"blocks": []})";
+    }
+    void cameraImageWithoutBlocks()
+    {
+        QFETCH(QString, sections);
+        tst_moxtransfer::Cameras f;
+        QVERIFY(f.setUp(R"({"blocks": ["01"]})"));
+        // Replaced after the inventory read it.
+        QVERIFY(f.writeImages(tst_moxtransfer::cameraImage(sections)));
+        f.sim.clearReceived();
+        RecordingWizardPage page(f.io.get(), &f.versions);
+        QCOMPARE(page.updateCamera(f.inventory()->rows().first()), 0);
+        QCOMPARE(page.progressTexts().last(), "update not successful " + f.imagePath());
+        QVERIFY(!page.progressTexts().contains("Update of cameras successful"));
+        QCOMPARE(page.cameraImagesDone, 0);
+        QVERIFY(f.sim.commands().isEmpty());
+        QCOMPARE(f.sim.parameter("camera version c02"), QString("v3.0.0"));
     }
 
     void cameraErrors_data()

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QMainWindow>
+#include <QMessageBox>
 
 namespace tst_moxupdatemodule {
 
@@ -128,6 +129,83 @@ private slots:
         QTRY_VERIFY(!wizard->isVisible());
         QTRY_COMPARE(f.answerer.seenTexts().size(), 1);
         QVERIFY(f.answerer.seenTexts().first().endsWith("Tools -> Controller Update"));
+    }
+
+    // Start-up boxes of the program that are open when the assistant's
+    // time comes keep the operator's input: each is answered in turn (the
+    // second opened as soon as the first is answered), and the assistant
+    // opens after the last.
+    void startupBoxesAreAnsweredFirst_data()
+    {
+        QTest::addColumn<int>("boxCount");
+        QTest::newRow("one box") << 1;
+        QTest::newRow("two boxes in turn") << 2;
+    }
+    void startupBoxesAreAnsweredFirst()
+    {
+        QFETCH(int, boxCount);
+        tst_moxupdatemodule::ModuleFixture f;
+        f.sim.setParameter("system version", "v2.13.0");
+        QVERIFY(f.start());
+        QVERIFY(f.writeImages(tst_moxupdatemodule::newerImage()));
+        QList<QWidget *> boxes;
+        for (int i = 0; i < boxCount; ++i)
+            boxes << new QMessageBox(QMessageBox::Warning, "Milvor2",
+                                     QString("The version of Milvor2 (v2.14.1) is older than the Controller version (v2.14.%1)!").arg(i + 2),
+                                     QMessageBox::Ok, &f.window);
+        // The operator reads each box for a second, well past the
+        // assistant's 500 ms, then presses Return: what does it reach?
+        QList<QWidget *> returnReached;
+        const auto readThenReturn = [&] {
+            QTimer::singleShot(1000, [&] {
+                QWidget *top = QApplication::activeModalWidget();
+                returnReached << top;
+                if (top)
+                    QTest::keyClick(top, Qt::Key_Return);
+            });
+        };
+        // The assistant: which boxes are open when it opens; then closed,
+        // with the reminder answered.
+        QPointer<QWidget> wizard;
+        int boxesOpenWithWizard = -1;
+        QStringList others;
+        for (int i = 0; i < boxCount + 4; ++i) {
+            f.answerer.then([&](QWidget *modal) {
+                if (boxes.contains(modal))
+                    return;
+                if (modal->windowTitle() != "Update Assistant") {
+                    others << qobject_cast<QMessageBox *>(modal)->text();
+                    ModalAnswerer::pressButton(modal, "OK");
+                    return;
+                }
+                wizard = modal;
+                boxesOpenWithWizard = 0;
+                for (const QWidget *box : qAsConst(boxes))
+                    boxesOpenWithWizard += box->isVisible() ? 1 : 0;
+                QTimer::singleShot(0, modal, [modal] { qobject_cast<QDialog *>(modal)->reject(); });
+            });
+        }
+
+        f.load()->menuEntries();
+        f.io->sendMessage("UpdateModule", "Milvor2", 1, "CheckForOldFrontendOrBackend");
+        // The program's start-up boxes, one after the other, the first
+        // before the assistant's timer fires.
+        bool boxesDone = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget *box : qAsConst(boxes)) {
+                readThenReturn();
+                qobject_cast<QDialog *>(box)->exec();
+            }
+            boxesDone = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(boxesDone, 10000);
+        QTRY_VERIFY(wizard);
+        QTRY_VERIFY(!wizard->isVisible());
+        QCOMPARE(returnReached, boxes);
+        QCOMPARE(boxesOpenWithWizard, 0);
+        QTRY_COMPARE(others, QStringList({"To start the update process later,\nopen the assistant again using the menu\n"
+                                          "Tools -> Controller Update"}));
+        qDeleteAll(boxes);
     }
 
     void notCheckingKeepsTheWizardClosed()

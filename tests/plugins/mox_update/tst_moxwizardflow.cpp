@@ -247,26 +247,30 @@ private slots:
     }
 
     // Nothing sent is no success: controller rows that are left out or not
-    // possible, or a camera row whose image no longer fits the camera when
-    // its turn comes.
+    // possible, or a camera row whose image no longer fits the camera, or
+    // holds no block any more, when its turn comes.
     void everyRowPassedOver_data()
     {
-        QTest::addColumn<bool>("camera");
-        QTest::newRow("controller rows") << false;
-        QTest::newRow("camera row") << true;
+        QTest::addColumn<QString>("camera");
+        QTest::newRow("controller rows") << QString();
+        QTest::newRow("camera brought forward") << "brought forward";
+        QTest::newRow("camera image of no sections now") << "";
+        QTest::newRow("camera image of a section of no blocks now") << R"({"blocks": []})";
     }
     void everyRowPassedOver()
     {
-        QFETCH(bool, camera);
+        QFETCH(QString, camera);
         WizardFixture f;
-        if (camera) {
+        if (!camera.isNull()) {
             f.setCamera(1, "0x0005 30411", "v3.0.0");
             QVERIFY(f.start());
             QVERIFY(f.writeImages("[" + cameraImageJson("cam.MV2mximg", "3, 0, 0", "3, 2, 0") + "]"));
             f.openWizard();
             QCOMPARE(f.wizard->introPage->tableWidget->rowCount(), 1);
-            // As if the camera had been brought to the image's version meanwhile.
-            f.inventory()->rows().first()->fromVersion = VersionTriple(3, 2, 0);
+            if (camera == "brought forward")   // as if by another program meanwhile
+                f.inventory()->rows().first()->fromVersion = VersionTriple(3, 2, 0);
+            else   // the file replaced after the intro page read it
+                QVERIFY(f.writeImages("[" + cameraImageJson("cam.MV2mximg", "3, 0, 0", "3, 2, 0", "5", camera) + "]"));
         } else {
             QVERIFY(f.startWithUpdate(R"([{"path": "$DIR/Milvor2_v2.14.0.mv2img", "system": [2, 14, 0], "controller": [1, 4],
                   "sections": [{"kind": 1, "from": [2, 13, 0], "to": [2, 14, 0], "blocks": ["01"]}]},
@@ -283,6 +287,7 @@ private slots:
         f.wizard->next();
         QCOMPARE(f.boxes, QStringList({"Milvor2|No update was carried out.|"}));
         QCOMPARE(f.wizard->currentId(), 2);
+        QCOMPARE(f.wizard->updatePage->lbl_message->text(), QString("No update was carried out."));
         QVERIFY(f.blockCommands().isEmpty());
         QVERIFY(!f.sim.commands().contains("milvor2 system reboot"));
         QVERIFY(f.mainWindow.texts().isEmpty());
@@ -463,15 +468,27 @@ private slots:
         QCOMPARE(received, QStringList({"c01 0a0a", "c02 0a0a", "c03 0b", "c03 0c0d"}));
     }
 
-    // A camera that no image can serve, neither forward nor back: nothing
-    // is offered, sent or reported as done.
+    // A camera that no image can serve: none takes it forward, or the one
+    // that would carries no block to send. Nothing is offered, sent or
+    // reported as done.
+    void cameraThatNoImageServes_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("images");
+        QTest::newRow("neither forward nor back") << "v2.5.0"
+            << cameraImageJson("a.MV2mximg", "1, 0, 0", "2, 0, 0") + ", " + cameraImageJson("b.MV2mximg", "3, 0, 0", "4, 0, 0");
+        QTest::newRow("image of no sections") << "v3.0.0" << cameraImageJson("a.MV2mximg", "3, 0, 0", "3, 2, 0", "5", "");
+        QTest::newRow("section of no blocks") << "v3.0.0"
+            << cameraImageJson("a.MV2mximg", "3, 0, 0", "3, 2, 0", "5", R"({"blocks": []})");
+    }
     void cameraThatNoImageServes()
     {
+        QFETCH(QString, version);
+        QFETCH(QString, images);
         WizardFixture f;
-        f.setCamera(1, "0x0005 30411", "v2.5.0");
+        f.setCamera(1, "0x0005 30411", version);
         QVERIFY(f.start());
-        QVERIFY(f.writeImages("[" + cameraImageJson("a.MV2mximg", "1, 0, 0", "2, 0, 0") + ", "
-                              + cameraImageJson("b.MV2mximg", "3, 0, 0", "4, 0, 0") + "]"));
+        QVERIFY(f.writeImages("[" + images + "]"));
         f.answerer.closeUnansweredAfter(2000);
         f.openWizard();
         IntroPage *page = f.wizard->introPage;
@@ -483,6 +500,7 @@ private slots:
         QVERIFY(f.blockCommands().isEmpty());
         QCOMPARE(f.answerer.seenTexts(), QStringList());
         QCOMPARE(f.answerer.unexpected(), QStringList());
+        QCOMPARE(f.sim.parameter("camera version c01"), version);
     }
 
     // What the simulated controller offers an operator (controller-sim

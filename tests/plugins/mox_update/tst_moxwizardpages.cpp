@@ -185,19 +185,31 @@ private slots:
     }
 
     // The intro page as the wizard opens it shows its rows and headers
-    // whole: the camera rows' long type texts, and on a cascade the
-    // "Reboot?" and "Cascaded System" columns.
+    // whole: the camera rows' long type texts, on a cascade the "Reboot?"
+    // and "Cascaded System" columns, and with nothing to update the
+    // headers of the empty table.
     void introPageTextsFit_data()
     {
-        QTest::addColumn<bool>("cascade");
-        QTest::newRow("camera rows") << false;
-        QTest::newRow("cascade") << true;
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("camera rows") << "cameras" << 2;
+        QTest::newRow("cascade") << "cascade" << 3;
+        QTest::newRow("up to date") << "current" << 0;
+        QTest::newRow("cascade up to date") << "current cascade" << 0;
     }
     void introPageTextsFit()
     {
-        QFETCH(bool, cascade);
+        QFETCH(QString, setting);
+        QFETCH(int, rows);
         WizardFixture f;
-        if (cascade) {
+        if (setting.startsWith("current")) {
+            if (setting.endsWith("cascade")) {
+                f.hardware.slaves = {SimCascadeSlave{"s1", "slave-one", "1", "v2.14.1"}};
+                f.hardware.controllerVersions = {{"s1", "v1.4"}};
+            }
+            QVERIFY(f.start());
+            QVERIFY(f.writeImages(tst_moxwizardpages::firmwareImage()));
+        } else if (setting == "cascade") {
             f.hardware.slaves = {SimCascadeSlave{"s1", "slave-one", "1", "v2.13.0"},
                                  SimCascadeSlave{"s2", "slave-two", "2", "v2.13.0"}};
             f.hardware.controllerVersions = {{"s1", "v1.4"}, {"s2", "v1.4"}};
@@ -209,10 +221,13 @@ private slots:
             QVERIFY(f.writeImages("[" + cameraImageJson("cam.MV2mximg", "3, 0, 0", "3, 2, 0") + "]"));
         }
         f.openWizard();
-        QCOMPARE(f.wizard->introPage->tableWidget->rowCount(), cascade ? 3 : 2);
-        QVERIFY(saveScreenshot(f.wizard.get(), cascade ? "moxupdate-intro-cascade" : "moxupdate-intro-cameras"));
+        QTableWidget *table = f.wizard->introPage->tableWidget;
+        QCOMPARE(table->rowCount(), rows);
+        QCOMPARE(table->isColumnHidden(6), !setting.contains("cascade"));
+        QVERIFY(saveScreenshot(f.wizard.get(), "moxupdate-intro-" + QString(setting).replace(' ', '-')));
         const QStringList clipped = clippedTexts(f.wizard.get());
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
+        QTRY_COMPARE(table->horizontalScrollBar()->maximum(), 0);
     }
 
     void finishPageVersions()

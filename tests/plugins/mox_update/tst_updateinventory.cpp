@@ -247,9 +247,9 @@ private slots:
         f.sim.setParameter("camera version c04", "v1.0.0");
         QVERIFY(f.start());
         QVERIFY(f.writeImages(R"([{"path": "$DIR/a.MV2mximg", "type": "camera", "installed": [3, 2, 0],
-                                   "from": [3, 0, 0], "models": [5, 9]},
+                                   "from": [3, 0, 0], "models": [5, 9], "sections": [{"blocks": ["01"]}]},
                                   {"path": "$DIR/b.MV2mximg", "type": "camera", "installed": [3, 1, 0],
-                                   "from": [2, 0, 0], "models": [5]}])"));
+                                   "from": [2, 0, 0], "models": [5], "sections": [{"blocks": ["01"]}]}])"));
         UpdateInventory *inventory = f.inventory();
         QVERIFY(inventory->isUpToDate(true));
         QVERIFY(!inventory->camerasUpToDate());
@@ -324,6 +324,34 @@ private slots:
         QCOMPARE(shown, toVersions);
         QCOMPARE(inventory->cameraRowsBuilt(), !toVersions.isEmpty());
         QCOMPARE(inventory->camerasUpToDate(), toVersions.isEmpty());
+    }
+
+    // A camera image is an update only with a block to send. A damaged
+    // one is still offered: its transfer reports the damage.
+    void cameraImageWithoutBlocks_data()
+    {
+        QTest::addColumn<QString>("sections");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("no sections") << "" << false;
+        QTest::newRow("a section of no blocks") << R"({"blocks": []})" << false;
+        QTest::newRow("two sections of no blocks") << R"({"blocks": []}, {"blocks": []})" << false;
+        QTest::newRow("no blocks, then one") << R"({"blocks": []}, {"blocks": ["01"]})" << true;
+        QTest::newRow("damaged section of no blocks") << R"({"blocks": [], "magic": 4660})" << true;
+    }
+    void cameraImageWithoutBlocks()
+    {
+        QFETCH(QString, sections);
+        QFETCH(bool, offered);
+        MoxFixture f;
+        f.setCamera(1, "0x0005 30411", "v3.0.0");
+        QVERIFY(f.start());
+        QVERIFY(f.writeImages("[" + cameraImageJson("a.MV2mximg", "3, 0, 0", "3, 2, 0", "5", sections) + "]"));
+        UpdateInventory *inventory = f.inventory();
+        QCOMPARE(inventory->cameraImages().size(), 1);
+        QCOMPARE(inventory->cameraImages().first()->carriesBlocks(), offered);
+        QCOMPARE(inventory->rows().size(), offered ? 1 : 0);
+        QCOMPARE(inventory->cameraRowsBuilt(), offered);
+        QCOMPARE(inventory->camerasUpToDate(), !offered);
     }
 
     void cameraTexts()
