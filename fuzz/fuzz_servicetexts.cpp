@@ -37,7 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString path = scratchFile(data, size);
     ServiceTexts::Preferences prefs;
     QString error;
-    if (ServiceTexts::loadPreferences(path, &prefs, &error) == ServiceTexts::LoadResult::Failed && error.isEmpty())
+    bool fileStays = false;
+    const ServiceTexts::LoadResult result = ServiceTexts::loadPreferences(path, &prefs, &error, &fileStays);
+    if (result == ServiceTexts::LoadResult::Failed && error.isEmpty())
+        __builtin_trap();
+    // Only a refused file is held back from the saves.
+    if (fileStays && result != ServiceTexts::LoadResult::Failed)
         __builtin_trap();
     QString address;
     ServiceTexts::readLastTrackboxIp(path, &address);

@@ -1,5 +1,6 @@
 #include "preferencefile.h"
 
+#include <QCoreApplication>
 #include <QDomDocument>
 #include <QDateTime>
 #include <QFile>
@@ -95,6 +96,21 @@ QString keepAside(const QString &path)
         return QFile::rename(path, kept) ? kept : QString();
     }
     return QString();
+}
+
+QString keepRefused(const QString &path, bool *fileStays)
+{
+    *fileStays = false;
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() == 0)
+        return QString();
+    const QString kept = keepAside(path);
+    if (!kept.isEmpty())
+        return QCoreApplication::translate("PreferenceFile", ". The file was kept as %1").arg(kept);
+    *fileStays = true;
+    return QCoreApplication::translate("PreferenceFile",
+                                       ". The file cannot be kept aside, so the preferences of this session are not "
+                                       "saved");
 }
 
 Result read(const QString &path, QDomDocument *doc)

@@ -60,6 +60,15 @@ Result readWithinLimits(const QString &path, QByteArray *content);
 // renamed).
 QString keepAside(const QString &path);
 
+// keepAside() for a plugin's refusal, whose message is one line without a
+// final full stop: returns what to append to that message, ". The file was
+// kept as <new name>", or, for a file with content that stays where it is,
+// a sentence saying that this session's preferences are not saved, and then
+// *fileStays is true: the plugin's saves must leave that file alone. Empty
+// (and *fileStays false) when there is nothing to keep: no file, an empty
+// one, or no regular file.
+QString keepRefused(const QString &path, bool *fileStays);
+
 } // namespace PreferenceFile
 
 #endif

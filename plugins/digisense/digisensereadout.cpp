@@ -404,7 +404,13 @@ void DigisenseReadout::loadPreferences()
     for (TreeItemState &s : m_treeItems)
         s.expanded = false;
     m_useHandCoordinates = true;
+    m_preferencesFileStays = false;
     const QString path = preferencesFile();
+    // The save at shutdown would write the built-in values over a refused
+    // file.
+    const auto refuse = [&](const QString &text) {
+        report(text + PreferenceFile::keepRefused(path, &m_preferencesFileStays));
+    };
     QByteArray content;
     const PreferenceFile::Result read = PreferenceFile::readWithinLimits(path, &content);
     int line = read.line, column = read.column;
@@ -416,7 +422,7 @@ void DigisenseReadout::loadPreferences()
         return;
     case PreferenceFile::Result::Unreadable:
     case PreferenceFile::Result::TooLarge:
-        report(QStringLiteral("Error ln367: Loading Digisense preferences. File %1 cannot be opened for reading. Using "
+        refuse(QStringLiteral("Error ln367: Loading Digisense preferences. File %1 cannot be opened for reading. Using "
                               "built-in values")
                    .arg(path));
         return;
@@ -428,7 +434,7 @@ void DigisenseReadout::loadPreferences()
     }
     switch (loaded) {
     case HandLines::NotWellFormed:
-        report(QStringLiteral("Error ln367: Loading Digisense preferences while parsing %1 (Line %2, Column %3) :\n%4. "
+        refuse(QStringLiteral("Error ln367: Loading Digisense preferences while parsing %1 (Line %2, Column %3) :\n%4. "
                               "Using built-in values")
                    .arg(path)
                    .arg(line)
@@ -436,7 +442,7 @@ void DigisenseReadout::loadPreferences()
                    .arg(message));
         return;
     case HandLines::WrongRoot:
-        report(QStringLiteral("Error ln367: Loading Digisense preferences Error while parsing %1 : The file doesn't look "
+        refuse(QStringLiteral("Error ln367: Loading Digisense preferences Error while parsing %1 : The file doesn't look "
                               "like a valid preferences file. Using built-in values")
                    .arg(path));
         return;
@@ -454,6 +460,9 @@ void DigisenseReadout::savePreferences()
         m_io->removeRequester(this);
         m_registered = false;
     }
+    // A refused file that could not be kept aside is the operator's only copy.
+    if (m_preferencesFileStays)
+        return;
     HandLines::Preferences prefs;
     prefs.roomCoordinates = !m_useHandCoordinates;
     for (int i = 0; i < HandLines::TreeSlots; ++i)

@@ -86,6 +86,8 @@ private:
     bool m_registered = false;
     bool m_subscribed = false;
     QString m_preferencesDir;
+    // The file was refused and stays where it is: no save replaces it.
+    bool m_preferencesFileStays = false;
     QVector<HandLines::HandData> m_hands;
     QStringList m_geometryTexts;
     TreeItemState m_treeItems[HandLines::TreeSlots];

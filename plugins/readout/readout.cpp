@@ -526,7 +526,7 @@ void Readout::loadPreferences()
 {
     const ReadoutColumnWidths current = columnWidths();
     ReadoutColumnWidths widths = current;
-    const QString failure = ReadoutPreferences::load(preferencesDir, &widths);
+    const QString failure = ReadoutPreferences::load(preferencesDir, &widths, &preferencesFileStays);
     if (!failure.isEmpty()) {
         report(failure);
         return;
@@ -541,6 +541,9 @@ void Readout::loadPreferences()
 
 void Readout::savePreferences()
 {
+    // A refused file that could not be kept aside is the operator's only copy.
+    if (preferencesFileStays)
+        return;
     const QString failure = ReadoutPreferences::save(preferencesDir, columnWidths());
     if (!failure.isEmpty())
         report(failure);

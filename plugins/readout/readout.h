@@ -143,6 +143,8 @@ private:
     std::vector<BodyRow> bodyRows;       // under dataMutex
     std::vector<MarkerRow> markerRows;   // under dataMutex
     QString preferencesDir;
+    // The file was refused and stays where it is: no save replaces it.
+    bool preferencesFileStays = false;
     // Set by the data thread, consumed by the next poll.
     std::atomic<bool> pollResetPending{false};
     int pollIndex = 0;

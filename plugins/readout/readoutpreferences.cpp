@@ -94,29 +94,36 @@ QString ReadoutPreferences::save(const QString &directory, const ReadoutColumnWi
     return QString();
 }
 
-QString ReadoutPreferences::load(const QString &directory, ReadoutColumnWidths *widths)
+QString ReadoutPreferences::load(const QString &directory, ReadoutColumnWidths *widths, bool *fileStays)
 {
+    *fileStays = false;
     const QString name = fileName(directory);
+    // The next save would write the built-in widths over a refused file.
+    const auto refuse = [&](const QString &text) { return text + PreferenceFile::keepRefused(name, fileStays); };
     QDomDocument doc;
     const PreferenceFile::Result read = PreferenceFile::read(name, &doc);
     if (read.status == PreferenceFile::Result::Missing)
         return QString();
     if (read.status == PreferenceFile::Result::Unreadable)
-        return tr("Error: Loading data display preferences. File %1 cannot be opened for reading. Using built-in "
-                  "values")
-            .arg(name);
+        return refuse(tr("Error: Loading data display preferences. File %1 cannot be opened for reading. Using "
+                         "built-in values")
+                          .arg(name));
+    // Refused before parsing: there is no place in the file to name.
+    if (read.status == PreferenceFile::Result::TooLarge)
+        return refuse(tr("Error: Loading data display preferences while parsing %1 :\n%2. Using built-in values")
+                          .arg(name, read.message));
     if (read.status != PreferenceFile::Result::Read)
-        return tr("Error: Loading data display preferences while parsing %1 (Line %2, Column %3) :\n%4. Using "
-                  "built-in values")
-            .arg(name)
-            .arg(read.line)
-            .arg(read.column)
-            .arg(read.message);
+        return refuse(tr("Error: Loading data display preferences while parsing %1 (Line %2, Column %3) :\n%4. "
+                         "Using built-in values")
+                          .arg(name)
+                          .arg(read.line)
+                          .arg(read.column)
+                          .arg(read.message));
     const QDomElement root = doc.documentElement();
     if (root.tagName() != QLatin1String(Root))
-        return tr("Error: Loading data display preferences Error while parsing %1 : The file doesn't look like a "
-                  "valid preferences file. Using built-in values")
-            .arg(name);
+        return refuse(tr("Error: Loading data display preferences Error while parsing %1 : The file doesn't look "
+                         "like a valid preferences file. Using built-in values")
+                          .arg(name));
     for (QDomNode n = root.firstChild(); !n.isNull(); n = n.nextSibling())
         apply(n.toElement(), widths);
     return QString();

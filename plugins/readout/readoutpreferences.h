@@ -38,8 +38,11 @@ QByteArray document(const ReadoutColumnWidths &widths);
 QString save(const QString &directory, const ReadoutColumnWidths &widths);
 
 // Reads the file from directory over *widths. No file: nothing changes and
-// nothing is reported. Empty, or the failure's event text.
-QString load(const QString &directory, ReadoutColumnWidths *widths);
+// nothing is reported. Empty, or the failure's event text. A file that is
+// refused is kept aside first (PreferenceFile::keepRefused) and the text
+// says where; *fileStays is true when it could not be, and then the next
+// save must not replace it.
+QString load(const QString &directory, ReadoutColumnWidths *widths, bool *fileStays);
 
 }
 

@@ -154,7 +154,8 @@ void ServiceModuleDlg::readServicePreferences()
     ServiceTexts::Preferences prefs;
     prefs.fileName = defaultLogFileName();
     QString error;
-    switch (ServiceTexts::loadPreferences(ServiceTexts::preferencesFileName(m_prefsFolder), &prefs, &error)) {
+    switch (ServiceTexts::loadPreferences(ServiceTexts::preferencesFileName(m_prefsFolder), &prefs, &error,
+                                          &m_prefsFileStays)) {
     case ServiceTexts::LoadResult::Missing:
         checkBox_logTypeT201->setChecked(false);
         lineEdit_filename->setText(defaultLogFileName());
@@ -184,6 +185,9 @@ void ServiceModuleDlg::showModeWidgets()
 
 void ServiceModuleDlg::writeServicePreferences()
 {
+    // A refused file that could not be kept aside is the operator's only copy.
+    if (m_prefsFileStays)
+        return;
     if (!QDir().mkpath(m_prefsFolder)) {
         report(tr("Error: Writing service preferences. Directory %1 doesn't exist and cannot be created")
                    .arg(m_prefsFolder));

@@ -75,6 +75,8 @@ private:
     int m_activeState = 0;
     QStringList m_logTypes;
     QString m_prefsFolder;
+    // The file was refused and stays where it is: no save replaces it.
+    bool m_prefsFileStays = false;
 
     // The values when the dialog opened, for Cancel.
     int m_savedActive = 0;

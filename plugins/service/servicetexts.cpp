@@ -78,8 +78,12 @@ QByteArray ServiceTexts::preferencesDocument(const Preferences &prefs)
     return bytes;
 }
 
-ServiceTexts::LoadResult ServiceTexts::loadPreferences(const QString &path, Preferences *prefs, QString *error)
+namespace {
+
+ServiceTexts::LoadResult readPreferences(const QString &path, ServiceTexts::Preferences *prefs, QString *error)
 {
+    using ServiceTexts::LoadResult;
+    using ServiceTexts::Preferences;
     QByteArray content;
     const PreferenceFile::Result checked = PreferenceFile::readWithinLimits(path, &content);
     const QString invalid = tr("Error: Loading service preferences while parsing %1 : The file doesn't look like a "
@@ -144,6 +148,19 @@ ServiceTexts::LoadResult ServiceTexts::loadPreferences(const QString &path, Pref
     }
     *prefs = read;
     return LoadResult::Loaded;
+}
+
+}
+
+ServiceTexts::LoadResult ServiceTexts::loadPreferences(const QString &path, Preferences *prefs, QString *error,
+                                                       bool *fileStays)
+{
+    *fileStays = false;
+    const LoadResult result = readPreferences(path, prefs, error);
+    // The dialog's next save would write its values over a refused file.
+    if (result == LoadResult::Failed)
+        *error += PreferenceFile::keepRefused(path, fileStays);
+    return result;
 }
 
 bool ServiceTexts::readLastTrackboxIp(const QString &path, QString *address)

@@ -50,7 +50,10 @@ enum class LoadResult { Loaded, Missing, Failed };
 // Reads the file over *prefs, whose fileName is the default for a LOG_FILE
 // without NAME. Failed leaves *prefs unchanged and puts the event text into
 // *error. A file beyond the shared preference file limits is not read.
-LoadResult loadPreferences(const QString &path, Preferences *prefs, QString *error);
+// A refused file is kept aside (PreferenceFile::keepRefused) and *error says
+// where; *fileStays is true when it could not be, and then no save may
+// replace it.
+LoadResult loadPreferences(const QString &path, Preferences *prefs, QString *error, bool *fileStays);
 
 // The IP attribute of the first LAST_TRACKBOX child of the root "MILVOR",
 // Latin-1, into *address (left alone when there is none). False when the

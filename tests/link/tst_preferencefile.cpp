@@ -1,3 +1,4 @@
+#include "keptfiles.h"
 #include "preferencefile.h"
 #include "testmain.h"
 
@@ -84,6 +85,61 @@ private slots:
             QDomDocument again;
             QCOMPARE(int(PreferenceFile::parse(content, &again).status), document);
             QCOMPARE(int(PreferenceFile::checkLimits(content).status), limits);
+        }
+    }
+
+    // What a plugin appends to its refusal, and whether its saves must leave
+    // the file alone.
+    void refusedFileIsKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("namesTaken");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<bool>("stays");
+        const QByteArray refused = "<MILVOR>\n<A>\n</MILVOR>";
+        QTest::newRow("kept") << refused << false << true << ". The file was kept as " << false;
+        QTest::newRow("no free name") << refused << true << false
+                                      << ". The file cannot be kept aside, so the preferences of this session are "
+                                         "not saved"
+                                      << true;
+        QTest::newRow("empty") << QByteArray() << false << false << "" << false;
+        QTest::newRow("missing") << tst_preferencefile::MissingFile << false << false << "" << false;
+        QTest::newRow("folder") << tst_preferencefile::FolderInPlace << false << false << "" << false;
+    }
+
+    void refusedFileIsKeptAside()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, namesTaken);
+        QFETCH(bool, kept);
+        QFETCH(QString, note);
+        QFETCH(bool, stays);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("x-preferences.xml");
+        if (content == tst_preferencefile::FolderInPlace) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (content != tst_preferencefile::MissingFile) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), qint64(content.size()));
+        }
+        QScopedPointer<KeptNamesTaken> taken(namesTaken ? new KeptNamesTaken(path) : nullptr);
+
+        bool fileStays = !stays;
+        const QString appended = PreferenceFile::keepRefused(path, &fileStays);
+        QCOMPARE(fileStays, stays);
+        const QStringList keptAs = keptFiles(path);
+        if (kept) {
+            QCOMPARE(keptAs.size(), 1);
+            QVERIFY2(keptAs.first().startsWith(dir.filePath("x-preferences-unreadable-")), qPrintable(keptAs.first()));
+            QCOMPARE(appended, note + keptAs.first());
+            QCOMPARE(fileContent(keptAs.first()), content);
+            QVERIFY(!QFile::exists(path));
+        } else {
+            QCOMPARE(keptAs, QStringList());
+            QCOMPARE(appended, note);
+            QCOMPARE(QFileInfo::exists(path), content != tst_preferencefile::MissingFile);
         }
     }
 };

@@ -857,25 +857,34 @@ QString MonitorModeMaster::preferenceFile() const
 
 void MonitorModeMaster::readPreferences()
 {
+    m_preferenceFileStays = false;
     const QString fileName = preferenceFile();
     if (!QFile::exists(fileName))
         return;
+    // The next write (a moved camera, the shutdown) would put the built-in
+    // values over a refused file.
+    const auto refuse = [&](const QString &text) {
+        reportError(text + PreferenceFile::keepRefused(fileName, &m_preferenceFileStays));
+    };
     bool opened = false;
     const QByteArray content = PreferenceFile::readContent(fileName, &opened);
     if (!opened) {
-        reportError(QStringLiteral("Error: Loading flatviewOF preferences. File %1 cannot be opened for reading. "
-                                   "Using built-in values")
-                        .arg(fileName));
+        refuse(QStringLiteral("Error: Loading flatviewOF preferences. File %1 cannot be opened for reading. "
+                              "Using built-in values")
+                   .arg(fileName));
         return;
     }
     const QString error = MonitorTexts::readPreferenceDocument(content, fileName, m_cameraCount, &m_cameraOrder,
                                                                &m_openGlMonitorMode);
     if (!error.isEmpty())
-        reportError(error);
+        refuse(error);
 }
 
 void MonitorModeMaster::writePreferences()
 {
+    // A refused file that could not be kept aside is the operator's only copy.
+    if (m_preferenceFileStays)
+        return;
     const QByteArray content = MonitorTexts::preferenceDocument(m_cameraOrder, m_openGlMonitorMode);
     if (!QDir(m_preferenceFolder).exists() && !QDir().mkpath(m_preferenceFolder)) {
         reportError(QStringLiteral("Error: Writing flatviewOF preferences. Directory %1 doesn't exist and cannot be created")

@@ -207,6 +207,8 @@ private:
     QMainWindow *m_mainWindow = nullptr;
     bool m_full = false;
     QString m_preferenceFolder;
+    // The file was refused and stays where it is: no write replaces it.
+    bool m_preferenceFileStays = false;
     bool m_protocolAtLeast1_11 = false;
 
     QAction *m_moduleAction = nullptr;

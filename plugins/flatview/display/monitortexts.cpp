@@ -68,6 +68,10 @@ QString readPreferenceDocument(const QByteArray &content, const QString &fileNam
             .arg(fileName);
     QDomDocument doc;
     const PreferenceFile::Result parsed = PreferenceFile::parse(content, &doc);
+    // Refused before parsing: there is no place in the file to name.
+    if (parsed.status == PreferenceFile::Result::TooLarge)
+        return QStringLiteral("Error: Loading flatviewOF preferences while parsing %1 :\n%2. Using built-in values")
+            .arg(fileName, parsed.message);
     if (parsed.status != PreferenceFile::Result::Read)
         return QStringLiteral("Error: Loading flatviewOF preferences while parsing %1 (Line %2, Column %3) :\n%4. "
                               "Using built-in values")

@@ -345,7 +345,7 @@ void TrackingDlg::readPreferences()
     preferences.fixedAngleVisible = fixedAnglePreference;
     preferences.showAutoRestart = showAutoRestart;
     QString error;
-    readTrackingPreferences(preferencesFile(), &preferences, &error);
+    readTrackingPreferences(preferencesFile(), &preferences, &error, &preferencesFileStays);
     if (!error.isEmpty())
         postEvent(error);
     fixedAnglePreference = preferences.fixedAngleVisible;
@@ -354,6 +354,9 @@ void TrackingDlg::readPreferences()
 
 void TrackingDlg::writePreferences()
 {
+    // A refused file that could not be kept aside is the operator's only copy.
+    if (preferencesFileStays)
+        return;
     TrackingPreferences preferences;
     preferences.fixedAngleVisible = advancedVisible;
     preferences.showAutoRestart = showAutoRestart;

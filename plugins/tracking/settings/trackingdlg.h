@@ -78,6 +78,8 @@ private:
     bool autoRestartAtOpen = false;
     bool showAutoRestart = false;
     QString preferencesFolder;
+    // The file was refused and stays where it is: no write replaces it.
+    bool preferencesFileStays = false;
     QString moduleVersion;
     bool configLocked = false;
     QIcon lockIcon;

@@ -26,36 +26,45 @@ QString trackingPreferencesFileName()
     return QStringLiteral("trackingsettings-preferences.xml");
 }
 
-void readTrackingPreferences(const QString &file, TrackingPreferences *preferences, QString *error)
+void readTrackingPreferences(const QString &file, TrackingPreferences *preferences, QString *error, bool *fileStays)
 {
     error->clear();
+    *fileStays = false;
+    // The dialog writes its values when it closes, over a refused file too.
+    const auto refuse = [&](const QString &text) {
+        *error = text + PreferenceFile::keepRefused(file, fileStays);
+        preferences->fixedAngleVisible = false;
+    };
     QDomDocument document;
     const PreferenceFile::Result read = PreferenceFile::read(file, &document);
     if (read.status == PreferenceFile::Result::Missing)
         return;
     if (read.status == PreferenceFile::Result::Unreadable) {
-        *error = tr("Error: Loading tracking settings preferences. File %1 cannot be opened for reading. "
-                    "Using built-in values")
-                     .arg(file);
-        preferences->fixedAngleVisible = false;
+        refuse(tr("Error: Loading tracking settings preferences. File %1 cannot be opened for reading. "
+                  "Using built-in values")
+                   .arg(file));
+        return;
+    }
+    // Refused before parsing: there is no place in the file to name.
+    if (read.status == PreferenceFile::Result::TooLarge) {
+        refuse(tr("Error: Loading tracking settings preferences while parsing %1 :\n%2. Using built-in values")
+                   .arg(file, read.message));
         return;
     }
     if (read.status != PreferenceFile::Result::Read) {
-        *error = tr("Error: Loading tracking settings preferences while parsing %1 (Line %2, Column %3) :\n%4. "
-                    "Using built-in values")
-                     .arg(file)
-                     .arg(read.line)
-                     .arg(read.column)
-                     .arg(read.message);
-        preferences->fixedAngleVisible = false;
+        refuse(tr("Error: Loading tracking settings preferences while parsing %1 (Line %2, Column %3) :\n%4. "
+                  "Using built-in values")
+                   .arg(file)
+                   .arg(read.line)
+                   .arg(read.column)
+                   .arg(read.message));
         return;
     }
     const QDomElement root = document.documentElement();
     if (root.tagName() != Root) {
-        *error = tr("Error: Loading tracking settings preferences while parsing %1 : The file doesn't look like a "
-                    "valid preferences file. Using built-in values")
-                     .arg(file);
-        preferences->fixedAngleVisible = false;
+        refuse(tr("Error: Loading tracking settings preferences while parsing %1 : The file doesn't look like a "
+                  "valid preferences file. Using built-in values")
+                   .arg(file));
         return;
     }
     // What the file leaves out takes its default.

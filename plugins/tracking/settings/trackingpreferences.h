@@ -29,8 +29,10 @@ QString trackingPreferencesFileName();   // "trackingsettings-preferences.xml"
 
 // Reads file into preferences. A missing file leaves them and gives no
 // error; an unreadable or malformed one turns the fixed angle preference off
-// and sets error to the event text.
-void readTrackingPreferences(const QString &file, TrackingPreferences *preferences, QString *error);
+// and sets error to the event text. Such a file is kept aside first
+// (PreferenceFile::keepRefused) and the text says where; *fileStays is true
+// when it could not be, and then no write may replace it.
+void readTrackingPreferences(const QString &file, TrackingPreferences *preferences, QString *error, bool *fileStays);
 
 QByteArray trackingPreferencesXml(const TrackingPreferences &preferences);
 

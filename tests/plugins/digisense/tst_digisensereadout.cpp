@@ -1,5 +1,6 @@
 #include "digisensefixture.h"
 #include "digisensereadout.h"
+#include "keptfiles.h"
 #include "testmain.h"
 #include "textfit.h"
 
@@ -201,27 +202,65 @@ private slots:
                                                         + " (Line 1, Column"));
         }
         // What a display opened on the file reports; it keeps the built-in
-        // values.
+        // values. The refused file is kept aside, whole, beyond the display's
+        // saves; "<kept>" stands for its new name.
         const auto reportFor = [&](const QByteArray &content) {
+            const QStringList before = keptFiles(file);
             if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size())
                 return QStringLiteral("<not written>");
             out.close();
-            Display d(f);
-            if (!d.widget.useHandCoordinates())
-                return QStringLiteral("<file applied>");
-            return f.events.texts().isEmpty() ? QStringLiteral("<nothing reported>") : f.events.texts().last();
+            QString text;
+            {
+                Display d(f);
+                if (!d.widget.useHandCoordinates())
+                    return QStringLiteral("<file applied>");
+                text = f.events.texts().isEmpty() ? QStringLiteral("<nothing reported>") : f.events.texts().last();
+                // The second save would replace the backup of the first.
+                d.widget.savePreferences();
+                d.widget.savePreferences();
+            }
+            QStringList kept = keptFiles(file);
+            for (const QString &old : before)
+                kept.removeAll(old);
+            if (kept.size() != 1)
+                return QStringLiteral("<kept %1 times>").arg(kept.size());
+            if (fileContent(kept.first()) != content)
+                return QStringLiteral("<kept file differs>");
+            return text.replace(kept.first(), QStringLiteral("<kept>"));
         };
+        QCOMPARE(reportFor("<MILVOR><TREE_ITEM_3/><COORDINATE_SYSTEM"),
+                 "Error ln367: Loading Digisense preferences while parsing " + file
+                     + " (Line 1, Column 40) :\nPremature end of document.. Using built-in values. The file was kept as "
+                       "<kept>");
         QCOMPARE(reportFor("<PREFS/>"), "Error ln367: Loading Digisense preferences Error while parsing " + file
                                             + " : The file doesn't look like a valid preferences file. Using "
-                                              "built-in values");
+                                              "built-in values. The file was kept as <kept>");
         // Files no parser should take whole: the shared preference file
         // limits, in the display's own texts.
         QCOMPARE(reportFor("<MILVOR>" + QByteArray("<a>").repeated(80000)),
                  "Error ln367: Loading Digisense preferences while parsing " + file
-                     + " (Line 1, Column 56) :\nelements are nested deeper than 16 levels. Using built-in values");
+                     + " (Line 1, Column 56) :\nelements are nested deeper than 16 levels. Using built-in values. The "
+                       "file was kept as <kept>");
         QCOMPARE(reportFor("<MILVOR><COORDINATE_SYSTEM ROOM=\"true\"/>" + QByteArray(300 * 1024, ' ') + "</MILVOR>"),
                  "Error ln367: Loading Digisense preferences. File " + file
-                     + " cannot be opened for reading. Using built-in values");
+                     + " cannot be opened for reading. Using built-in values. The file was kept as <kept>");
+        // No name is free to keep it under: the display leaves the file as
+        // it is.
+        {
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("<PREFS/>");
+            out.close();
+            KeptNamesTaken taken(file);
+            const QStringList before = keptFiles(file);
+            Display d(f);
+            QCOMPARE(f.events.texts().last(), "Error ln367: Loading Digisense preferences Error while parsing " + file
+                                                  + " : The file doesn't look like a valid preferences file. Using "
+                                                    "built-in values. The file cannot be kept aside, so the "
+                                                    "preferences of this session are not saved");
+            d.widget.savePreferences();
+            QCOMPARE(fileContent(file), QByteArray("<PREFS/>"));
+            QCOMPARE(keptFiles(file), before);
+        }
         // A folder in the file's place cannot be read as a file.
         QVERIFY(QFile::remove(file));
         QVERIFY(QDir().mkpath(file));

@@ -1,3 +1,4 @@
+#include "keptfiles.h"
 #include "monitorfixture.h"
 
 #include "monitortexts.h"
@@ -86,26 +87,45 @@ private slots:
     void unreadableFiles_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("empty") << QByteArray() << "Error: Loading loading flatviewOF preferences while parsing %1. Using built-in values";
-        QTest::newRow("not XML") << QByteArray("<MILVOR>") << "Error: Loading flatviewOF preferences while parsing %1 (Line 1, Column 9) :\nunexpected end of file. Using built-in values";
+        QTest::addColumn<QString>("message"); // %1 the file, %2 the file it was kept as
+        QTest::addColumn<bool>("namesTaken");
+        const QByteArray otherRoot = "<DATA><CAM_ORDER SEQ=\"2,0,1\"/></DATA>";
+        const QString wrongRoot = "Error: Loading flatviewOF preferences Error while parsing %1 : The file doesn't look like a valid preferences file. Using built-in values";
+        // Nothing in it to keep.
+        QTest::newRow("empty") << QByteArray() << "Error: Loading loading flatviewOF preferences while parsing %1. Using built-in values" << false;
+        QTest::newRow("not XML") << QByteArray("<MILVOR>") << "Error: Loading flatviewOF preferences while parsing %1 (Line 1, Column 9) :\nunexpected end of file. Using built-in values. The file was kept as %2" << false;
         QTest::newRow("80000 deep") << "<MILVOR>" + QByteArray("<a>").repeated(80000)
-                                     << "Error: Loading flatviewOF preferences while parsing %1 (Line 1, Column 56) :\nelements are nested deeper than 16 levels. Using built-in values";
+                                     << "Error: Loading flatviewOF preferences while parsing %1 (Line 1, Column 56) :\nelements are nested deeper than 16 levels. Using built-in values. The file was kept as %2" << false;
+        // Refused before parsing: no place in the file.
         QTest::newRow("30 MB") << "<MILVOR><CAM_ORDER SEQ=\"2,0,1\"/>" + QByteArray(30 << 20, ' ') + "</MILVOR>"
-                               << "Error: Loading flatviewOF preferences while parsing %1 (Line 0, Column 0) :\nthe file is larger than 262144 bytes. Using built-in values";
-        QTest::newRow("other root") << QByteArray("<DATA><CAM_ORDER SEQ=\"2,0,1\"/></DATA>")
-                                    << "Error: Loading flatviewOF preferences Error while parsing %1 : The file doesn't look like a valid preferences file. Using built-in values";
+                               << "Error: Loading flatviewOF preferences while parsing %1 :\nthe file is larger than 262144 bytes. Using built-in values. The file was kept as %2" << false;
+        QTest::newRow("other root") << otherRoot << wrongRoot + ". The file was kept as %2" << false;
+        // No name is free to keep it under: the file stays and is not written.
+        QTest::newRow("cannot be kept") << otherRoot << wrongRoot + ". The file cannot be kept aside, so the preferences of this session are not saved" << true;
     }
 
+    // Built-in values, and a refused file survives the writes (a moved
+    // camera, the shutdown) in the file it was kept as.
     void unreadableFiles()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
+        QFETCH(bool, namesTaken);
         writeFile(content);
+        QScopedPointer<KeptNamesTaken> taken(namesTaken ? new KeptNamesTaken(fileName()) : nullptr);
         MonitorFixture f;
         QVERIFY(f.start(3, "3"));
-        QCOMPARE(f.standard.texts(), QStringList({message.arg(fileName())}));
+        const QStringList kept = keptFiles(fileName());
+        QCOMPARE(kept.size(), message.contains("%2") ? 1 : 0);
+        QCOMPARE(f.standard.texts(), QStringList({message.arg(fileName()).replace("%2", kept.value(0))}));
         QCOMPARE(f.master->cameraOrderText(), QString("0,1,2"));
+        f.master->writePreferences();
+        f.master->writePreferences();
+        QCOMPARE(keptFiles(fileName()), kept);
+        if (!kept.isEmpty())
+            QVERIFY(fileContent(kept.first()) == content);
+        if (namesTaken)
+            QVERIFY(fileContent(fileName()) == content);
     }
 
     // The exact text, valid XML, and a copy of the old file.

@@ -1,3 +1,4 @@
+#include "keptfiles.h"
 #include "readout.h"
 #include "readoutfixture.h"
 #include "testmain.h"
@@ -34,6 +35,15 @@ QString xmllint(const QString &file, const QString &xpath)
 }
 
 const QString FileName = QStringLiteral("/readout-preferences.xml");
+
+// The saves at the end of this session and the next: the second would
+// replace the backup the first made.
+void saveTwoSessions(ReadoutFixture &f, Readout &r)
+{
+    r.prepareShutdown();
+    Readout next(f.io.get(), nullptr, &f.versions, "v2.2.2");
+    next.prepareShutdown();
+}
 
 }
 
@@ -126,12 +136,20 @@ private slots:
         QCOMPARE(table(r, "tableWidget6d")->columnWidth(4), column4 < 0 ? computed4 : column4);
         QCOMPARE(table(r, "tableWidget3d")->columnWidth(2), column3d2 < 0 ? computed3d2 : column3d2);
         const QStringList events = f.events.texts();
+        const QStringList kept = keptFiles(dir + FileName);
         if (event.isEmpty()) {
             QCOMPARE(events, QStringList());
+            QCOMPARE(kept, QStringList());
         } else {
+            // The refused file is kept aside, whole, beyond any later save.
             QCOMPARE(events.size(), 1);
             QVERIFY2(events.first().startsWith(event.arg(dir + FileName)), qPrintable(events.first()));
-            QVERIFY(events.first().endsWith(". Using built-in values"));
+            QCOMPARE(kept.size(), 1);
+            QVERIFY2(events.first().endsWith(". Using built-in values. The file was kept as " + kept.first()),
+                     qPrintable(events.first()));
+            saveTwoSessions(f, r);
+            QCOMPARE(fileContent(kept.first()), content);
+            QCOMPARE(f.events.texts().size(), 1);
         }
     }
 
@@ -158,8 +176,9 @@ private slots:
         QTest::addColumn<QString>("place");
         QTest::newRow("80000 deep") << "<MILVOR>" + QByteArray("<a>").repeated(80000)
                                      << "(Line 1, Column 56) :\nelements are nested deeper than 16 levels. Using built-in values";
+        // Refused before parsing: no place in the file.
         QTest::newRow("30 MB") << "<MILVOR>" + QByteArray(30 << 20, ' ') + "</MILVOR>"
-                               << "(Line 0, Column 0) :\nthe file is larger than 262144 bytes. Using built-in values";
+                               << ":\nthe file is larger than 262144 bytes. Using built-in values";
     }
 
     void deepOrHugeFileIsAParseError()
@@ -174,8 +193,33 @@ private slots:
         timer.start();
         Readout r(f.io.get(), nullptr, &f.versions, "v2.2.2");
         QVERIFY(timer.elapsed() < 2000);
+        const QStringList kept = keptFiles(dir + FileName);
+        QCOMPARE(kept.size(), 1);
         QCOMPARE(f.events.texts(), QStringList{"Error: Loading data display preferences while parsing " + dir + FileName
-                                               + " " + place});
+                                               + " " + place + ". The file was kept as " + kept.first()});
+        saveTwoSessions(f, r);
+        QVERIFY(fileContent(kept.first()) == content);
+    }
+
+    // No name is free to keep the refused file under: the saves leave it
+    // where it is, and the message says so.
+    void refusedFileThatCannotBeKeptIsNotSaved()
+    {
+        const QString dir = freshPreferencesDir();
+        const QByteArray content = "<PREFS><TABLE_6D_COLUMN_4 WIDTH=\"140\"/></PREFS>";
+        writeFile(dir + FileName, content);
+        ReadoutFixture f;
+        QVERIFY(f.start());
+        KeptNamesTaken taken(dir + FileName);
+        Readout r(f.io.get(), nullptr, &f.versions, "v2.2.2");
+        r.prepareShutdown();
+        QCOMPARE(f.events.texts(), QStringList{"Error: Loading data display preferences Error while parsing " + dir
+                                               + FileName
+                                               + " : The file doesn't look like a valid preferences file. Using "
+                                                 "built-in values. The file cannot be kept aside, so the preferences "
+                                                 "of this session are not saved"});
+        QCOMPARE(fileContent(dir + FileName), content);
+        QVERIFY(!QFile::exists(dir + FileName + ".bak"));
     }
 
     void unreadableFileIsReported()
@@ -188,8 +232,12 @@ private slots:
         ReadoutFixture f;
         QVERIFY(f.start());
         Readout r(f.io.get(), nullptr, &f.versions, "v2.2.2");
+        const QStringList kept = keptFiles(dir + FileName);
+        QCOMPARE(kept.size(), 1);
         QCOMPARE(f.events.texts(), QStringList{"Error: Loading data display preferences. File " + dir + FileName
-                                               + " cannot be opened for reading. Using built-in values"});
+                                               + " cannot be opened for reading. Using built-in values. The file "
+                                                 "was kept as "
+                                               + kept.first()});
     }
 
     // The folder cannot be made: a file stands where it belongs.

@@ -1,5 +1,7 @@
 #include "datareceiver.h"
+#include "keptfiles.h"
 #include "modalanswerer.h"
+#include "preferencefile.h"
 #include "servicefixture.h"
 #include "servicemoduledlg.h"
 #include "settingsdialogfixture.h"
@@ -381,22 +383,60 @@ private slots:
             QCOMPARE(QProcess::execute(xmllint, {QStringLiteral("--noout"), tst_servicedialog::preferencesFile()}), 0);
     }
 
+    void brokenPreferencesAreReported_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("namesTaken");
+        const QByteArray malformed = "<MILVOR><LOG_FILE NAME=\"/x\" MAX_SIZE=\"5\"></MILVOR>";
+        QTest::newRow("not well-formed") << malformed << false;
+        QTest::newRow("too large") << "<MILVOR><LOG_FILE NAME=\"/x\" MAX_SIZE=\"5\"/>"
+                                          + QByteArray(PreferenceFile::MaxBytes, ' ') + "</MILVOR>"
+                                   << false;
+        // No name is free to keep it under.
+        QTest::newRow("cannot be kept") << malformed << true;
+    }
+
+    // Reported once, the dialog keeps its built-in values, and the refused
+    // file outlives the writes of OK and the shutdown: kept aside, or left
+    // where it is when it cannot be.
     void brokenPreferencesAreReported()
     {
-        tst_servicedialog::DialogFixture f("<MILVOR><LOG_FILE NAME=\"/x\" MAX_SIZE=\"5\"></MILVOR>");
+        QFETCH(QByteArray, content);
+        QFETCH(bool, namesTaken);
+        const QString file = tst_servicedialog::preferencesFile();
+        tst_servicedialog::DialogFixture f(content);
+        const QStringList keptBefore = keptFiles(file);
+        QScopedPointer<KeptNamesTaken> taken(namesTaken ? new KeptNamesTaken(file) : nullptr);
         QVERIFY(f.connect());
         f.dialog.reset(new ServiceModuleDlg(f.io.get(), &f.window, &f.versions, QStringLiteral("v1.3.16")));
         // The preferences' error is what counts here, once; anything else the
         // start-up reported (the firewall unlock comes first) shows in a failure.
-        const QString prefix = "Error: Loading service preferences while parsing " + tst_servicedialog::preferencesFile()
-            + " (Line 1, Column ";
+        const QString prefix = "Error: Loading service preferences while parsing " + file + " ";
         const auto reported = [&] {
-            return f.texts().filter(QRegularExpression("^" + QRegularExpression::escape(prefix))).size();
+            return f.texts().filter(QRegularExpression("^" + QRegularExpression::escape(prefix)));
         };
-        QTRY_VERIFY2(reported() >= 1, qPrintable(f.texts().join('|')));
-        QVERIFY2(reported() == 1, qPrintable(f.texts().join('|')));
+        QTRY_VERIFY2(reported().size() >= 1, qPrintable(f.texts().join('|')));
+        QVERIFY2(reported().size() == 1, qPrintable(f.texts().join('|')));
         QCOMPARE(child<QLineEdit>(f.dialog.get(), "lineEdit_filename")->text(), QString());
         QCOMPARE(child<QSpinBox>(f.dialog.get(), "spinBox_logFileSize")->value(), 200);
+
+        QStringList kept = keptFiles(file);
+        for (const QString &old : keptBefore)
+            kept.removeAll(old);
+        const QString message = reported().first();
+        QCOMPARE(kept.size(), namesTaken ? 0 : 1);
+        const QString ending = namesTaken ? QString(". Using built-in values. The file cannot be kept aside, so the "
+                                                    "preferences of this session are not saved")
+                                          : ". Using built-in values. The file was kept as " + kept.first();
+        QVERIFY2(message.endsWith(ending), qPrintable(message));
+
+        ModalAnswerer answerer;
+        f.open(answerer, [](QWidget *modal) { tst_servicedialog::press(modal, "pushButton_ok"); });
+        f.dialog->shutdownLogging();
+        if (namesTaken)
+            QVERIFY(readWholeFile(file) == content);
+        else
+            QVERIFY(readWholeFile(kept.first()) == content);
     }
 
     void aSizeBelowTenBecomesTen()

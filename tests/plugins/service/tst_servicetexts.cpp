@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "keptfiles.h"
 #include "preferencefile.h"
 #include "servicetexts.h"
 
@@ -105,7 +106,9 @@ private slots:
         QVERIFY(tst_servicetexts::writeFile(file, document));
         ServiceTexts::Preferences read;
         QString error;
-        QCOMPARE(ServiceTexts::loadPreferences(file, &read, &error), ServiceTexts::LoadResult::Loaded);
+        bool fileStays = true;
+        QCOMPARE(ServiceTexts::loadPreferences(file, &read, &error, &fileStays), ServiceTexts::LoadResult::Loaded);
+        QVERIFY(!fileStays);
         QCOMPARE(read.fileName, prefs.fileName);
         QCOMPARE(read.maxSizeMb, 5);
         QCOMPARE(read.advanced, advanced);
@@ -152,8 +155,11 @@ private slots:
         ServiceTexts::Preferences prefs;
         prefs.fileName = QStringLiteral("/default/logging.txt");
         QString error;
-        QCOMPARE(ServiceTexts::loadPreferences(file, &prefs, &error), ServiceTexts::LoadResult::Loaded);
+        bool fileStays = true;
+        QCOMPARE(ServiceTexts::loadPreferences(file, &prefs, &error, &fileStays), ServiceTexts::LoadResult::Loaded);
         QCOMPARE(error, QString());
+        QVERIFY(!fileStays);
+        QCOMPARE(keptFiles(file), QStringList());
         QCOMPARE(prefs.fileName, name);
         QCOMPARE(prefs.maxSizeMb, size);
         QCOMPARE(prefs.advanced, advanced);
@@ -163,23 +169,28 @@ private slots:
     void loadFailures_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("error"); // %1 the file, %2 the file it was kept as
         QTest::newRow("not well-formed")
             << QByteArray("<MILVOR>\n<LOG_FILE NAME=\"/a\">\n</MILVOR>")
             << "Error: Loading service preferences while parsing %1 (Line 3, Column 9) :\nOpening and ending tag "
-               "mismatch.. Using built-in values";
+               "mismatch.. Using built-in values. The file was kept as %2";
         QTest::newRow("other root")
             << QByteArray("<MILVOR2><LOG_FILE NAME=\"/a\"/></MILVOR2>")
             << "Error: Loading service preferences while parsing %1 : The file doesn't look like a valid "
-               "preferences file. Using built-in values";
+               "preferences file. Using built-in values. The file was kept as %2";
         QTest::newRow("too large")
             << "<MILVOR>" + QByteArray(PreferenceFile::MaxBytes, ' ') + "</MILVOR>"
             << "Error: Loading service preferences while parsing %1 : The file doesn't look like a valid "
-               "preferences file. Using built-in values";
+               "preferences file. Using built-in values. The file was kept as %2";
         QTest::newRow("too deep")
             << "<MILVOR>" + QByteArray("<a>").repeated(80000)
             << "Error: Loading service preferences while parsing %1 (Line 1, Column 56) :\nelements are nested "
-               "deeper than 16 levels. Using built-in values";
+               "deeper than 16 levels. Using built-in values. The file was kept as %2";
+        // Nothing in it to keep.
+        QTest::newRow("empty") << QByteArray()
+                               << "Error: Loading service preferences while parsing %1 (Line 1, Column 0) :\n"
+                                  "Premature end of document.. Using built-in values";
+        // Not a file: nothing is kept either.
         QTest::newRow("unreadable") << QByteArray("folder")
                                     << "Error: Loading service preferences. File %1 cannot be opened for reading. "
                                        "Using built-in values";
@@ -197,11 +208,17 @@ private slots:
         ServiceTexts::Preferences prefs;
         prefs.fileName = QStringLiteral("kept");
         QString got;
-        QCOMPARE(ServiceTexts::loadPreferences(file, &prefs, &got), ServiceTexts::LoadResult::Failed);
-        QCOMPARE(got, error.arg(file));
+        bool fileStays = true;
+        QCOMPARE(ServiceTexts::loadPreferences(file, &prefs, &got, &fileStays), ServiceTexts::LoadResult::Failed);
+        QVERIFY(!fileStays);
+        const QStringList kept = keptFiles(file);
+        QCOMPARE(kept.size(), error.contains("%2") ? 1 : 0);
+        QCOMPARE(got, error.arg(file).replace("%2", kept.value(0)));
+        if (!kept.isEmpty())
+            QVERIFY(fileContent(kept.first()) == content);
         QCOMPARE(prefs.fileName, QStringLiteral("kept"));
         QCOMPARE(prefs.maxSizeMb, 200);
-        QCOMPARE(ServiceTexts::loadPreferences(dir.path() + "/missing.xml", &prefs, &got),
+        QCOMPARE(ServiceTexts::loadPreferences(dir.path() + "/missing.xml", &prefs, &got, &fileStays),
                  ServiceTexts::LoadResult::Missing);
     }
 
@@ -234,6 +251,9 @@ private slots:
         QString got = QStringLiteral("unset");
         QCOMPARE(ServiceTexts::readLastTrackboxIp(file, &got), read);
         QCOMPARE(got, address);
+        // The main program's file is its own to keep aside, refused or not.
+        QCOMPARE(keptFiles(file), QStringList());
+        QCOMPARE(QFile::exists(file), !content.isEmpty());
     }
 };
 

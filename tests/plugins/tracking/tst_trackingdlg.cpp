@@ -1,7 +1,9 @@
 // The tracking settings dialog against the simulated controller, with its
 // preferences file in the test's own home folder.
 
+#include "keptfiles.h"
 #include "modalanswerer.h"
+#include "preferencefile.h"
 #include "testmain.h"
 #include "textfit.h"
 #include "trackingdlg.h"
@@ -391,14 +393,45 @@ private slots:
         QTEST(f.events.texts(), "events");
     }
 
+    void unreadablePreferencesAreReported_data()
+    {
+        QTest::addColumn<QByteArray>("elements");
+        QTest::addColumn<QString>("place"); // what follows the file's name
+        QTest::addColumn<bool>("namesTaken");
+        QTest::newRow("malformed") << QByteArray("<FIXED_ANGLE VISIBLE=\"true\">") << " (Line " << false;
+        QTest::newRow("too large") << "<FIXED_ANGLE VISIBLE=\"true\"/>" + QByteArray(PreferenceFile::MaxBytes, ' ')
+                                   << " :\nthe file is larger than 262144 bytes. Using built-in values" << false;
+        // No name is free to keep it under.
+        QTest::newRow("cannot be kept") << QByteArray("<FIXED_ANGLE VISIBLE=\"true\">") << " (Line " << true;
+    }
+
+    // Reported once; the refused file outlives the writes of this dialog and
+    // the next one, kept aside or, when it cannot be, left where it is.
     void unreadablePreferencesAreReported()
     {
-        writePreferences("<FIXED_ANGLE VISIBLE=\"true\">");
+        QFETCH(QByteArray, elements);
+        QFETCH(QString, place);
+        QFETCH(bool, namesTaken);
+        writePreferences(elements);
+        const QByteArray content = readPreferences();
+        QScopedPointer<KeptNamesTaken> taken(namesTaken ? new KeptNamesTaken(preferencesFile()) : nullptr);
         TrackingDialogFixture f;
         QVERIFY(f.open());
         QCOMPARE(f.events.texts().size(), 1);
-        QVERIFY(f.events.texts().first().startsWith(
-            "Error: Loading tracking settings preferences while parsing " + preferencesFile() + " (Line "));
+        const QString message = f.events.texts().first();
+        QVERIFY2(message.startsWith("Error: Loading tracking settings preferences while parsing " + preferencesFile()
+                                    + place),
+                 qPrintable(message));
+        const QStringList kept = keptFiles(preferencesFile());
+        QCOMPARE(kept.size(), namesTaken ? 0 : 1);
+        const QString ending = namesTaken ? QString(". Using built-in values. The file cannot be kept aside, so the "
+                                                    "preferences of this session are not saved")
+                                          : ". Using built-in values. The file was kept as " + kept.first();
+        QVERIFY2(message.endsWith(ending), qPrintable(message));
+        f.dialog.reset();
+        f.create();
+        f.dialog.reset();
+        QVERIFY(fileContent(namesTaken ? preferencesFile() : kept.first()) == content);
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "backendversions.h"
 #include "bodyadmintexts.h"
+#include "keptfiles.h"
 #include "testmain.h"
 #include "testvalues.h"
 #include "trackingpreferences.h"
@@ -229,8 +230,9 @@ private slots:
         // A parser that recursed once per level would run out of stack.
         QTest::newRow("80000 deep") << "<MILVOR>" + QByteArray("<a>").repeated(80000) << false << false
                                      << "(Line 1, Column 56) :\nelements are nested deeper than 16 levels";
+        // Refused before parsing: no place in the file.
         QTest::newRow("30 MB") << head + "<MILVOR><FIXED_ANGLE VISIBLE=\"true\"/>" + QByteArray(30 << 20, ' ') + "</MILVOR>"
-                               << false << false << "the file is larger than 262144 bytes";
+                               << false << false << "%1 :\nthe file is larger than 262144 bytes. Using built-in values";
     }
 
     void preferencesAreReadAsWritten()
@@ -245,15 +247,24 @@ private slots:
         TrackingPreferences preferences;
         preferences.fixedAngleVisible = true;
         QString message;
-        readTrackingPreferences(file, &preferences, &message);
+        bool fileStays = true;
+        readTrackingPreferences(file, &preferences, &message, &fileStays);
         QTEST(preferences.fixedAngleVisible, "fixedAngle");
         QTEST(preferences.showAutoRestart, "showRestart");
-        if (error.isEmpty())
+        QVERIFY(!fileStays);
+        const QStringList kept = keptFiles(file);
+        if (error.isEmpty()) {
             QCOMPARE(message, QString());
-        else {
-            QVERIFY2(message.contains(error), qPrintable(message));
+            QCOMPARE(kept, QStringList());
+        } else {
+            QVERIFY2(message.contains(QString(error).replace("%1", file)), qPrintable(message));
             QVERIFY(message.startsWith("Error: Loading tracking settings preferences"));
             QVERIFY(message.contains(file));
+            // Kept aside whole before the dialog writes its values.
+            QCOMPARE(kept.size(), 1);
+            QVERIFY2(message.endsWith(". Using built-in values. The file was kept as " + kept.first()), qPrintable(message));
+            QVERIFY(readFile(kept.first()) == content);
+            QVERIFY(!QFile::exists(file));
         }
     }
 
@@ -263,7 +274,9 @@ private slots:
         TrackingPreferences preferences;
         preferences.fixedAngleVisible = true;
         QString message = "unchanged?";
-        readTrackingPreferences(dir.filePath("absent.xml"), &preferences, &message);
+        bool fileStays = true;
+        readTrackingPreferences(dir.filePath("absent.xml"), &preferences, &message, &fileStays);
+        QVERIFY(!fileStays);
         QVERIFY(preferences.fixedAngleVisible);
         QVERIFY(!preferences.showAutoRestart);
         QCOMPARE(message, QString());
@@ -307,7 +320,9 @@ private slots:
         QCOMPARE(lint.exitCode(), 0);
 
         TrackingPreferences read;
-        readTrackingPreferences(file, &read, &error);
+        bool fileStays = true;
+        readTrackingPreferences(file, &read, &error, &fileStays);
+        QVERIFY(!fileStays);
         QCOMPARE(read.fixedAngleVisible, fixedAngle);
         QCOMPARE(read.showAutoRestart, showRestart);
     }
