@@ -2,25 +2,8 @@
 // reply, the typed log type list, service-preferences.xml and the main
 // program's preferences. Links servicelog.
 
+#include "scratchfile.h"
 #include "servicetexts.h"
-
-#include <QFile>
-#include <QTemporaryDir>
-
-namespace {
-
-// The input as a file (fuzzsupport.h would bring in the link library).
-QString scratchFile(const uint8_t *data, size_t size)
-{
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("service-preferences.xml"));
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    return path;
-}
-
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -34,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (type.size() != 4)
             __builtin_trap();
 
-    const QString path = scratchFile(data, size);
+    const QString path = writeScratchFile(data, size, "service-preferences.xml");
     ServiceTexts::Preferences prefs;
     QString error;
     bool fileStays = false;

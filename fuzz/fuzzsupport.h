@@ -6,10 +6,9 @@
 
 #include "iomanager.h"
 #include "messageboxprovider.h"
+#include "scratchfile.h"
 
 #include <QByteArray>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstring>
 
@@ -42,16 +41,5 @@ public:
 private:
     FuzzBoxes m_boxes;
 };
-
-// The input as a file; the same path for every input of a run.
-inline QString writeScratchFile(const uint8_t *data, size_t size, const char *name = "input")
-{
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(QString::fromLatin1(name));
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    return path;
-}
 
 #endif

@@ -27,10 +27,12 @@ CONVERT = "/usr/bin/convert"  # /usr/local/bin/convert may be a stand-in
 
 def launch_xvfb():
     """One Xvfb on a display it chooses itself: (process, ":N"), or None when
-    it reported no display within 15 s."""
+    it reported no display within 15 s. Without -noreset the server resets
+    whenever its last client leaves, and a client that comes meanwhile (the
+    program right after the probe below) cannot connect."""
     read_end, write_end = os.pipe()
     process = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"],
         pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""

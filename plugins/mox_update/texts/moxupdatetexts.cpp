@@ -59,7 +59,7 @@ ReadResult parsePreferences(const QByteArray &content, bool *showAtStart, XmlErr
     const PreferenceFile::Result parsed = PreferenceFile::parse(content, &document);
     if (parsed.status != PreferenceFile::Result::Read) {
         setError(error, parsed.message, parsed.line, parsed.column);
-        return Malformed;
+        return parsed.status == PreferenceFile::Result::TooLarge ? TooLarge : Malformed;
     }
     const QDomElement root = document.documentElement();
     if (root.tagName() != QLatin1String("MILVOR"))

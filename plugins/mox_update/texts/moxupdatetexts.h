@@ -33,10 +33,12 @@ struct XmlError
     int column = 0;
 };
 
-enum ReadResult { Read, Malformed, WrongRoot };
+// TooLarge: refused before parsing (error holds the reason, no place).
+enum ReadResult { Read, Malformed, WrongRoot, TooLarge };
 
 // SHOW_AT_START of the WHATISNEW element; "true" alone is true. Content
-// beyond the shared preference file limits is Malformed.
+// larger than the shared preference file limit is TooLarge, nested deeper
+// than it Malformed.
 ReadResult parsePreferences(const QByteArray &content, bool *showAtStart, XmlError *error);
 QByteArray preferencesDocument(bool showAtStart);
 

@@ -269,21 +269,31 @@ void MoxUpdateWizard::readPreferences()
         showWhatsNewAtStart = true;
         return;
     }
+    // A refused file is kept aside before the next write could replace it
+    // with built-in values; the message says where.
+    const auto refuse = [this, &path](const QString &message) {
+        report(message + PreferenceFile::keepRefused(path, &keepPreferencesFile));
+    };
     bool opened = false;
     const QByteArray content = PreferenceFile::readContent(path, &opened);
     if (!opened) {
-        report(QStringLiteral("Error: Loading MOXupdate preferences. File %1 cannot be opened for reading. Using built-in values").arg(path));
+        refuse(QStringLiteral("Error: Loading MOXupdate preferences. File %1 cannot be opened for reading. Using built-in values").arg(path));
         return;
     }
     MoxUpdateTexts::XmlError error;
     bool show = false;
     switch (MoxUpdateTexts::parsePreferences(content, &show, &error)) {
     case MoxUpdateTexts::Malformed:
-        report(QStringLiteral("Error: Loading MOXupdate preferences while parsing %1 (Line %2, Column %3) :\n%4. Using built-in values")
+        refuse(QStringLiteral("Error: Loading MOXupdate preferences while parsing %1 (Line %2, Column %3) :\n%4. Using built-in values")
                    .arg(path).arg(error.line).arg(error.column).arg(error.message));
         break;
+    case MoxUpdateTexts::TooLarge:
+        // Refused before parsing: there is no place in it to name.
+        refuse(QStringLiteral("Error: Loading MOXupdate preferences while parsing %1 :\n%2. Using built-in values")
+                   .arg(path, error.message));
+        break;
     case MoxUpdateTexts::WrongRoot:
-        report(QStringLiteral("Error: Loading MOXupdate preferences while parsing %1 : The file doesn't look like a valid preferences file. Using built-in values")
+        refuse(QStringLiteral("Error: Loading MOXupdate preferences while parsing %1 : The file doesn't look like a valid preferences file. Using built-in values")
                    .arg(path));
         break;
     case MoxUpdateTexts::Read:
@@ -296,6 +306,8 @@ void MoxUpdateWizard::readPreferences()
 // never loses the preferences.
 void MoxUpdateWizard::writePreferences()
 {
+    if (keepPreferencesFile)
+        return;
     const QByteArray content = MoxUpdateTexts::preferencesDocument(showWhatsNewAtStart);
     if (!QDir(configDir).exists() && !QDir().mkpath(configDir)) {
         report(QStringLiteral("Error: Writing MOXupdate preferences. Directory %1 doesn't exist and cannot be created").arg(configDir));
@@ -322,6 +334,7 @@ void MoxUpdateWizard::readConstraints()
     QStringList entries;
     switch (MoxUpdateTexts::parseConstraints(file.readAll(), &entries, &error)) {
     case MoxUpdateTexts::Malformed:
+    case MoxUpdateTexts::TooLarge:
         report(QStringLiteral("Error: Loading MOXupdate constrain while parsing %1 (Line %2, Column %3) :\n%4.")
                    .arg(constraintsFile).arg(error.line).arg(error.column).arg(error.message));
         break;

@@ -70,6 +70,9 @@ private:
     BackendVersions *backendVersions;
     MoxUpdateMessageReceiver *messageReceiver;
     bool showWhatsNewAtStart = false;
+    // A refused preferences file could not be kept aside: writing would
+    // replace it.
+    bool keepPreferencesFile = false;
     bool checkForOldFrontendOrBackend = true;
     bool finishShown = false;
     bool registered = false;

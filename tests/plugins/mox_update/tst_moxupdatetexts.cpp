@@ -56,7 +56,7 @@ private slots:
         QCOMPARE(MoxUpdateTexts::parsePreferences("<MILVOR><WHATISNEW SHOW_AT_START=\"true\"/>" + QByteArray(300 * 1024, ' ')
                                                       + "</MILVOR>",
                                                   &show, &error),
-                 MoxUpdateTexts::Malformed);
+                 MoxUpdateTexts::TooLarge);
         QCOMPARE(error.message, QString("the file is larger than 262144 bytes"));
         QVERIFY(!show);
     }

@@ -1,4 +1,5 @@
 #include "moxupdatetexts.h"
+#include "keptfiles.h"
 #include "wizardfixture.h"
 
 #include <QKeyEvent>
@@ -80,28 +81,60 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("kept"); // how the message ends
         const QString path = WizardFixture::preferencesPath();
-        QTest::newRow("unreadable") << 0 << "Error: Loading MOXupdate preferences. File " + path + " cannot be opened for reading. Using built-in values";
-        QTest::newRow("malformed") << 1 << "Error: Loading MOXupdate preferences while parsing " + path + " (Line 2, Column 1) :\n";
-        QTest::newRow("wrong root") << 2 << "Error: Loading MOXupdate preferences while parsing " + path + " : The file doesn't look like a valid preferences file. Using built-in values";
+        QTest::newRow("unreadable") << 0 << "Error: Loading MOXupdate preferences. File " + path + " cannot be opened for reading. Using built-in values"
+                                    << "Using built-in values";
+        QTest::newRow("malformed") << 1 << "Error: Loading MOXupdate preferences while parsing " + path + " (Line 2, Column 1) :\n"
+                                   << "Using built-in values. The file was kept as %K";
+        QTest::newRow("wrong root") << 2 << "Error: Loading MOXupdate preferences while parsing " + path + " : The file doesn't look like a valid preferences file. Using built-in values"
+                                    << "Using built-in values. The file was kept as %K";
+        // Refused before parsing: no line and column.
+        QTest::newRow("too large") << 3 << "Error: Loading MOXupdate preferences while parsing " + path + " :\nthe file is larger than 262144 bytes. Using built-in values"
+                                   << "Using built-in values. The file was kept as %K";
+        QTest::newRow("cannot be kept") << 4 << "Error: Loading MOXupdate preferences while parsing " + path + " : The file doesn't look like a valid preferences file. Using built-in values"
+                                        << "Using built-in values. The file cannot be kept aside, so the preferences of this session are not saved";
     }
+    // A refused file is renamed aside before the wizard's writes (one each
+    // time it goes) could replace it; the message names it.
     void preferencesThatCannotBeRead()
     {
         QFETCH(int, kind);
         QFETCH(QString, message);
+        QFETCH(QString, kept);
         WizardFixture f;
         QVERIFY(f.start());
         const QString path = WizardFixture::preferencesPath();
+        const QByteArray contents[] = {QByteArray(), QByteArray("<MILVOR>\n"),
+                                       QByteArray("<OTHER><WHATISNEW SHOW_AT_START=\"true\"/></OTHER>"),
+                                       "<MILVOR><WHATISNEW SHOW_AT_START=\"true\"/><!--" + QByteArray(262144, 'x') + "--></MILVOR>",
+                                       QByteArray("<OTHER/>")};
         if (kind == 0)
             QVERIFY(QDir().mkpath(path));   // a folder in its place does not open as a file
         else
-            tst_moxwizardflow::writeFile(path, kind == 1 ? QByteArray("<MILVOR>\n") : QByteArray("<OTHER><WHATISNEW SHOW_AT_START=\"true\"/></OTHER>"));
+            tst_moxwizardflow::writeFile(path, contents[kind]);
+        std::unique_ptr<KeptNamesTaken> taken(kind == 4 ? new KeptNamesTaken(path) : nullptr);
         f.openWizard();
         QVERIFY(!f.wizard->showsWhatsNewAtStart());
-        QCOMPARE(f.events.texts().size(), 1);
-        QVERIFY2(f.events.texts().first().startsWith(message), qPrintable(f.events.texts().first()));
         f.wizard.reset();
+        f.openWizard();
+        f.wizard.reset();
+        taken.reset();
+
+        const QStringList keptFilesNow = keptFiles(path);
+        QCOMPARE(keptFilesNow.size(), kept.contains("%K") ? 1 : 0);
+        kept.replace("%K", keptFilesNow.value(0));
+        QVERIFY(!f.events.texts().isEmpty());
+        const QString text = f.events.texts().first();
+        QVERIFY2(text.startsWith(message), qPrintable(text));
+        QVERIFY2(text.endsWith(kept), qPrintable(text));
+        if (kind == 4)
+            QCOMPARE(tst_moxwizardflow::readFile(path), contents[kind]);
+        else if (kind != 0)
+            QCOMPARE(fileContent(keptFilesNow.value(0)), contents[kind]);
         QDir(path).removeRecursively();
+        for (const QString &file : keptFilesNow)
+            QFile::remove(file);
         WizardFixture::removePreferences();
     }
 
