@@ -308,7 +308,9 @@ bool MeasureDialog::refreshTools()
     int tenths = 0;
     if (!readMeasurementDuration(&tenths))
         return false;
-    progressBar->setRange(0, tenths);
+    // A duration of 0 measures a point from one sample; a bar of range 0
+    // would show a busy indicator that never ends.
+    progressBar->setRange(0, qMax(1, tenths));
     progressBar->setValue(0);
 
     {

@@ -312,6 +312,37 @@ private slots:
         QVERIFY(!f.sim.commands().contains("milvor2 tracking start"));
     }
 
+    // A duration of 0 (one sample a point) or below a tenth is taken, with
+    // a bar that has a range to fill rather than an endless busy one.
+    void shortDurationHasABarToFill_data()
+    {
+        QTest::addColumn<QString>("duration");
+        QTest::newRow("zero") << "0";
+        QTest::newRow("below a tenth") << "0.05";
+    }
+    void shortDurationHasABarToFill()
+    {
+        QFETCH(QString, duration);
+        ProbekitFixture f;
+        f.sim.setParameter("probekit measurement_duration b01", duration);
+        QVERIFY(tst_measuredialog::startWithToolLines(f));
+        MeasureDialog dialog(f.io.get(), nullptr, &f.versions);
+        ModalAnswerer answerer;
+        answerer.closeUnansweredAfter(10000);
+        bool errorShown = true;
+        int minimum = 0, maximum = 0;
+        answerer.then([&](QWidget *d) {
+            errorShown = probekitChild<QLabel>(d, "label_error")->isVisible();
+            minimum = probekitChild<QProgressBar>(d, "progressBar")->minimum();
+            maximum = probekitChild<QProgressBar>(d, "progressBar")->maximum();
+            ModalAnswerer::pressButton(d, "exit_button");
+        });
+        dialog.update_and_exec();
+        QVERIFY(!errorShown);
+        QCOMPARE(minimum, 0);
+        QCOMPARE(maximum, 1);
+    }
+
     // A count that shrinks between openings removes the tabs from the end.
     void tabsFollowTheToolCount()
     {
