@@ -80,37 +80,39 @@ Result readWithinLimits(const QString &path, QByteArray *content)
     return checkLimits(*content);
 }
 
-QString keepAside(const QString &path)
+KeptFile keepAside(const QString &path)
 {
+    KeptFile kept;
     const QFileInfo info(path);
     if (!info.isFile() || info.size() == 0)
-        return QString();
+        return kept;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hh-mm-ss"));
     const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QLatin1String("-unreadable-") + stamp;
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     // Two refusals in one second each keep their own file.
     for (int n = 1; n <= 100; ++n) {
-        const QString kept = stem + (n == 1 ? QString() : QLatin1Char('-') + QString::number(n)) + suffix;
-        if (QFileInfo::exists(kept))
+        const QString name = stem + (n == 1 ? QString() : QLatin1Char('-') + QString::number(n)) + suffix;
+        if (QFileInfo::exists(name))
             continue;
-        return QFile::rename(path, kept) ? kept : QString();
+        if (QFile::rename(path, name))
+            kept.path = name;
+        break;
     }
-    return QString();
+    kept.stays = kept.path.isEmpty();
+    return kept;
 }
 
 QString keepRefused(const QString &path, bool *fileStays)
 {
-    *fileStays = false;
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() == 0)
-        return QString();
-    const QString kept = keepAside(path);
-    if (!kept.isEmpty())
-        return QCoreApplication::translate("PreferenceFile", ". The file was kept as %1").arg(kept);
-    *fileStays = true;
-    return QCoreApplication::translate("PreferenceFile",
-                                       ". The file cannot be kept aside, so the preferences of this session are not "
-                                       "saved");
+    const KeptFile kept = keepAside(path);
+    *fileStays = kept.stays;
+    if (!kept.path.isEmpty())
+        return QCoreApplication::translate("PreferenceFile", ". The file was kept as %1").arg(kept.path);
+    if (kept.stays)
+        return QCoreApplication::translate("PreferenceFile",
+                                           ". The file cannot be kept aside, so the preferences of this session are "
+                                           "not saved");
+    return QString();
 }
 
 Result read(const QString &path, QDomDocument *doc)

@@ -51,14 +51,18 @@ Result checkLimits(const QByteArray &content);
 // checkLimits().
 Result readWithinLimits(const QString &path, QByteArray *content);
 
-// A preference file that was refused (but read as far as it exists: not an
-// empty one) is renamed to "<name>-unreadable-<yyyy-MM-dd_hh-mm-ss>.<suffix>"
-// beside it before anything is written: the program's writes would replace
-// it with built-in values, and the writer keeps a single backup, which the
-// next write replaces. Returns the new path, or an empty text when the file
-// stays where it is (none, empty, not a regular file, or it cannot be
-// renamed).
-QString keepAside(const QString &path);
+// A preference file that was refused is renamed to
+// "<name>-unreadable-<yyyy-MM-dd_hh-mm-ss>.<suffix>" beside it before
+// anything is written: the program's writes would replace it with built-in
+// values, and the writer keeps a single backup, which the next write
+// replaces. Nothing is done for a missing or empty file or one that is no
+// regular file: there is nothing of the operator's to lose.
+struct KeptFile
+{
+    QString path;       // the new name; empty when the file was not moved
+    bool stays = false; // a file with content could not be moved: writing would replace it
+};
+KeptFile keepAside(const QString &path);
 
 // keepAside() for a plugin's refusal, whose message is one line without a
 // final full stop: returns what to append to that message, ". The file was

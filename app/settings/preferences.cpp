@@ -8,7 +8,6 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
-#include <QFileInfo>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -105,16 +104,15 @@ bool readPreferences(Preferences &prefs, const QString &userFile, const QString 
     // program never writes the default file), and the warning says where.
     const auto refuse = [&](const QString &text) {
         QString shown = text;
-        if (path == userFile && QFileInfo(path).isFile() && QFileInfo(path).size() > 0) {
-            const QString kept = PreferenceFile::keepAside(path);
-            if (!kept.isEmpty()) {
-                shown += QCoreApplication::translate("MainWindow", "\nThe file was kept as %1.").arg(kept);
-            } else {
-                prefs.storedFileRefused = true;
+        if (path == userFile) {
+            const PreferenceFile::KeptFile kept = PreferenceFile::keepAside(path);
+            prefs.storedFileRefused = kept.stays;
+            if (!kept.path.isEmpty())
+                shown += QCoreApplication::translate("MainWindow", "\nThe file was kept as %1.").arg(kept.path);
+            else if (kept.stays)
                 shown += QCoreApplication::translate("MainWindow",
                                                      "\nThe file cannot be kept aside, so the preferences of "
                                                      "this session are not saved.");
-            }
         }
         warn(loadingTitle(), shown);
         return false;

@@ -167,11 +167,6 @@ RoomWrites SpacealignDlg2g::writeExtraTransform(const RoomWrites &writes)
     return acknowledged;
 }
 
-bool SpacealignDlg2g::isExtraTransformChanged()
-{
-    return !undoWrites(opening, readExtraTransform()).isEmpty();
-}
-
 bool SpacealignDlg2g::isTrackingAvailable()
 {
     if (!protocolAtLeast(0, 17))
@@ -356,15 +351,15 @@ void SpacealignDlg2g::on_btn_ok_clicked()
 void SpacealignDlg2g::on_btn_cancel_clicked()
 {
     if (tabWidget->isEnabled()) {
-        if (!fine->isUnchanged() || isExtraTransformChanged()) {
+        // What Apply changed during this opening, to be put back as the
+        // controller gave it.
+        const RoomWrites undo = undoWrites(opening, readExtraTransform());
+        if (!fine->isUnchanged() || !undo.isEmpty()) {
             if (QMessageBox::warning(this, tr("Room Adjustment"), tr("Discard changes?"),
                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                 != QMessageBox::Yes)
                 return;
         }
-        // Puts back, as the controller gave them, the parameters Apply
-        // changed during this opening.
-        const RoomWrites undo = undoWrites(opening, readExtraTransform());
         if (!undo.isEmpty()) {
             current = saved;
             writeExtraTransform(undo);

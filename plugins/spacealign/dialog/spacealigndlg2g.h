@@ -70,7 +70,6 @@ private:
     RoomReplies readExtraTransform();
     // Returns the writes the controller acknowledged.
     RoomWrites writeExtraTransform(const RoomWrites &writes);
-    bool isExtraTransformChanged();
     bool isTrackingAvailable();
     bool hasValidRoom();
     bool isConfigLocked();
