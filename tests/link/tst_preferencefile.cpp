@@ -20,6 +20,18 @@ class TestPreferenceFile : public QObject
 {
     Q_OBJECT
 
+    // The file at path as a row describes it: content, none, or a folder.
+    static void place(const QString &path, const QByteArray &content)
+    {
+        if (content == tst_preferencefile::FolderInPlace) {
+            QVERIFY(QDir().mkpath(path));
+        } else if (content != tst_preferencefile::MissingFile) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), qint64(content.size()));
+        }
+    }
+
 private slots:
     void limitsAndDocument_data()
     {
@@ -56,13 +68,9 @@ private slots:
         QFETCH(int, line);
         QTemporaryDir dir;
         const QString path = dir.filePath("x-preferences.xml");
-        if (content == tst_preferencefile::FolderInPlace) {
-            QVERIFY(QDir().mkpath(path));
-        } else if (content != tst_preferencefile::MissingFile) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(content), qint64(content.size()));
-        }
+        place(path, content);
+        if (QTest::currentTestFailed())
+            return;
 
         QByteArray read;
         const PreferenceFile::Result checked = PreferenceFile::readWithinLimits(path, &read);
@@ -117,13 +125,9 @@ private slots:
         QFETCH(bool, stays);
         QTemporaryDir dir;
         const QString path = dir.filePath("x-preferences.xml");
-        if (content == tst_preferencefile::FolderInPlace) {
-            QVERIFY(QDir().mkpath(path));
-        } else if (content != tst_preferencefile::MissingFile) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(content), qint64(content.size()));
-        }
+        place(path, content);
+        if (QTest::currentTestFailed())
+            return;
         QScopedPointer<KeptNamesTaken> taken(namesTaken ? new KeptNamesTaken(path) : nullptr);
 
         bool fileStays = !stays;

@@ -272,16 +272,20 @@ private slots:
     }
 
     // A duration the progress bar cannot count never completes a point: it
-    // is refused with a message, and tracking is not started for it.
-    void durationOutOfRangeIsRefused_data()
+    // is refused with a message, and tracking is not started for it. A
+    // duration of 0 (one sample a point) or below a tenth is taken, with a
+    // bar that has a range to fill rather than an endless busy one.
+    void durationIsCheckedBeforeMeasuring_data()
     {
         QTest::addColumn<QString>("duration");
-        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("event"); // empty: taken
         QTest::newRow("huge") << "1e308" << "Error: Measurement duration out of range: 1e+308 s";
         QTest::newRow("negative") << "-0.5" << "Error: Measurement duration out of range: -0.5 s";
         QTest::newRow("not a number") << "nan" << "Error: Measurement duration out of range: nan s";
+        QTest::newRow("zero") << "0" << "";
+        QTest::newRow("below a tenth") << "0.05" << "";
     }
-    void durationOutOfRangeIsRefused()
+    void durationIsCheckedBeforeMeasuring()
     {
         QFETCH(QString, duration);
         QFETCH(QString, event);
@@ -304,43 +308,18 @@ private slots:
             ModalAnswerer::pressButton(d, "exit_button");
         });
         dialog.update_and_exec();
+        if (event.isEmpty()) {
+            QCOMPARE(error, QString());
+            QCOMPARE(minimum, 0);
+            QCOMPARE(maximum, 1);
+            return;
+        }
         QCOMPARE(error, QString("<b><font color=red>Measurement duration out of range!</font></b>"));
         QVERIFY(!measureEnabled);
         // Not a busy bar.
         QVERIFY2(maximum > minimum, qPrintable(QString("%1..%2").arg(minimum).arg(maximum)));
         QVERIFY(f.events.texts().contains(event));
         QVERIFY(!f.sim.commands().contains("milvor2 tracking start"));
-    }
-
-    // A duration of 0 (one sample a point) or below a tenth is taken, with
-    // a bar that has a range to fill rather than an endless busy one.
-    void shortDurationHasABarToFill_data()
-    {
-        QTest::addColumn<QString>("duration");
-        QTest::newRow("zero") << "0";
-        QTest::newRow("below a tenth") << "0.05";
-    }
-    void shortDurationHasABarToFill()
-    {
-        QFETCH(QString, duration);
-        ProbekitFixture f;
-        f.sim.setParameter("probekit measurement_duration b01", duration);
-        QVERIFY(tst_measuredialog::startWithToolLines(f));
-        MeasureDialog dialog(f.io.get(), nullptr, &f.versions);
-        ModalAnswerer answerer;
-        answerer.closeUnansweredAfter(10000);
-        bool errorShown = true;
-        int minimum = 0, maximum = 0;
-        answerer.then([&](QWidget *d) {
-            errorShown = probekitChild<QLabel>(d, "label_error")->isVisible();
-            minimum = probekitChild<QProgressBar>(d, "progressBar")->minimum();
-            maximum = probekitChild<QProgressBar>(d, "progressBar")->maximum();
-            ModalAnswerer::pressButton(d, "exit_button");
-        });
-        dialog.update_and_exec();
-        QVERIFY(!errorShown);
-        QCOMPARE(minimum, 0);
-        QCOMPARE(maximum, 1);
     }
 
     // A count that shrinks between openings removes the tabs from the end.
